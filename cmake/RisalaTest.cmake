@@ -1,0 +1,20 @@
+# risala_add_test(NAME SOURCES a.cpp [b.cpp] LIBS lib... LABEL unit|widgets|desktop)
+# One Qt Test executable per test class, registered with ctest under its tier label.
+# The widgets tier runs on the offscreen platform; the desktop tier needs DISPLAY,
+# which scripts/test provides with Xvfb and a window manager.
+function(risala_add_test name)
+  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_LABEL)
+    set(T_LABEL unit)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set(env "")
+  if(T_LABEL STREQUAL "unit" OR T_LABEL STREQUAL "widgets")
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}" TIMEOUT 300)
+  target_compile_definitions(${name} PRIVATE RISALA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()

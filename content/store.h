@@ -1,0 +1,68 @@
+#pragma once
+// The content store: the only way book content enters the program.
+// Chapters and pages live as blobs in the program image; a caller stages one
+// into a fixed file in the staging directory and hands that path to a viewer.
+// Every failure throws std::runtime_error carrying the text the error box shows.
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace risala {
+
+// Where blobs come from. The program uses the Qt resources compiled into the
+// executable; tests substitute damaged or missing blobs.
+class BlobSource {
+public:
+    virtual ~BlobSource() = default;
+    // type and name are the lower-case keys ("rtf", "trial3"); lookup ignores case.
+    virtual std::optional<QByteArray> find(const QString &type, const QString &name) const = 0;
+};
+
+// Blobs compiled into the executable as resources under upper-case keys (":/RTF/TRIAL1").
+class ResourceBlobSource : public BlobSource {
+public:
+    std::optional<QByteArray> find(const QString &type, const QString &name) const override;
+};
+
+// Holds the staging directory's advisory lock, so two running copies of the
+// program take turns: take it before staging and keep it until the staged file
+// has been loaded (and deleted, where the caller deletes it).
+class StagingLock {
+public:
+    StagingLock();
+    ~StagingLock();
+    StagingLock(const StagingLock &) = delete;
+    StagingLock &operator=(const StagingLock &) = delete;
+private:
+    int m_fd = -1;
+};
+
+class ContentStore {
+public:
+    explicit ContentStore(const BlobSource &blobs);
+
+    // Inflate chapter n (1..9) into <staging>/5.rtf and return that path.
+    QString stageChapter(int n) const;
+    // Copy page n (1..3) into <staging>/n.htm and return that path.
+    QString stagePage(int n) const;
+
+    // The shared store over the program's own resources.
+    static ContentStore &instance();
+
+private:
+    const BlobSource &m_blobs;
+};
+
+// The private staging directory ("risala" under the XDG runtime directory).
+QString stagingDirectory();
+// Full path of a staging file such as "5.rtf".
+QString stagingFilePath(const QString &fileName);
+// Create the staging directory without testing first; any failure is ignored
+// and shows up later as the file-creation error.
+void ensureStagingDir();
+// Test for the staging directory once and create it only when missing.
+void ensureStagingDirIfMissing();
+
+} // namespace risala

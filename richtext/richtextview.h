@@ -1,0 +1,38 @@
+#pragma once
+// The rich text view: a read-only right-to-left view of one RTF document, with the
+// small contract the reader, its tools and the search rely on. Positions and lengths
+// are QTextDocument positions (UTF-16 code units of the document's raw text).
+
+#include <QRect>
+#include <QString>
+#include <QTextEdit>
+
+class RichTextView : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit RichTextView(QWidget *parent = nullptr);
+
+    // Replace the whole document by the file read as RTF, else once more as plain
+    // text in code page 1256; throws "Failed to Load Stream" when it cannot be read.
+    void loadFromFile(const QString &path);
+
+    QString text() const;            // the document's raw text
+    int textLength() const;
+
+    int selStart() const;            // lower end of the selection
+    void setSelStart(int pos);       // bare caret at pos
+    int selLength() const;
+    void setSelLength(int length);   // select from the current lower end
+
+    // First occurrence of query inside [start, start + length), case-sensitive,
+    // forwards; -1 when there is none.
+    int find(const QString &query, int start, int length) const;
+
+    void scrollCaretIntoView();
+    void takeFocus();
+    void copySelection();            // HTML (keeping right-to-left) and plain text
+
+    // Print the whole document on the default printer without a dialog. pageRect is in
+    // printer pixels; each edge becomes twips at the printer's resolution.
+    void print(const QRect &pageRect, const QString &jobTitle);
+};
