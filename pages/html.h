@@ -1,0 +1,23 @@
+#pragma once
+// The information page window: one large panel showing an HTML page.
+
+#include "shell/skin/skinnedwindow.h"
+#include "ui_html.h"
+
+class Thtmlf : public SkinnedWindow, public Ui::Thtmlf {
+    Q_OBJECT
+public:
+    explicit Thtmlf(QWidget *parent = nullptr);
+
+    // Shows information page n (1..3) modally.
+    void openPage(int n);
+
+public slots:
+    void FormShow() override;
+    void Label1Click();   // close and back zones
+    void Label2Click();   // minimise
+    void Label1MouseMove();
+    void Label1MouseLeave();
+};
+
+extern Thtmlf *htmlf;
