@@ -11,8 +11,8 @@ import unittest
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 RTFGEN = os.path.join(ROOT, "tools", "rtfgen", "rtfgen.py")
 EXPECTED = os.path.join(ROOT, "tools", "rtfgen", "expected-text.py")
+GENERATE = os.path.join(ROOT, "tools", "rtfgen", "generate-chapters")
 CHAPTERS = os.path.join(ROOT, "content", "chapters")
-CHURN = {9: "0.035"}   # as tools/rtfgen/generate-chapters runs the generator
 
 
 def run(*args):
@@ -84,11 +84,10 @@ class RtfgenTest(unittest.TestCase):
         self.assertTrue(rtf.startswith(r"{\rtf1\adeflang1025\ansi\ansicpg1256"))
 
     def test_shipped_chapters_are_generated_from_their_sources(self):
+        result = subprocess.run([GENERATE, self.dir.name], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
         for n in range(1, 10):
             with self.subTest(chapter=n):
-                source = os.path.join(CHAPTERS, "src", f"trial{n}.txt")
-                result = run(RTFGEN, "--churn", CHURN.get(n, "0.005"), "-d", self.dir.name, source)
-                self.assertEqual(result.returncode, 0, result.stderr)
                 with open(os.path.join(self.dir.name, f"trial{n}.rtf"), "rb") as f:
                     fresh = f.read()
                 with open(os.path.join(CHAPTERS, f"trial{n}.rtf"), "rb") as f:

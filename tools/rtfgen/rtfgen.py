@@ -325,41 +325,40 @@ class ChapterWriter:
     # Document -------------------------------------------------------------
 
     def list_tables(self):
-        """One simple list for bullets and one for numbers; every numbered list
-        after the first restarts at 1 through an override of its own."""
+        """One simple list shared by all bulleted lists, and one per numbered list,
+        so that each numbered list counts from 1 in any reader."""
         kinds = {}
         for block in self.chapter.blocks:
             if block.list_index and block.list_index not in kinds:
                 kinds[block.list_index] = block.kind
         if not kinds:
             return ""
-        ids = {kind: self.rng.randrange(100000000, 2100000000) for kind in ("bullet", "number")}
-        tables, overrides = [], []
-        for kind in ("bullet", "number"):
-            if kind not in kinds.values():
-                continue
-            template = self.rng.randrange(-2000000000, 2000000000)
-            tid = self.rng.randrange(60000000, 70000000)
-            if kind == "bullet":
-                level = (r"{\listlevel\levelnfc23\levelnfcn23\leveljc2\leveljcn2\levelfollow0\levelstartat1\levelspace0\levelindent0"
-                         rf"{{\leveltext\leveltemplateid{tid}\'01\'95;}}{{\levelnumbers;}}\loch\af0\hich\af0\dbch\af0\fbias0 "
-                         r"\fi-360\li720\lin720 }")
-            else:
-                level = (r"{\listlevel\levelnfc0\levelnfcn0\leveljc2\leveljcn2\levelfollow0\levelstartat1\levelspace0\levelindent0"
-                         rf"{{\leveltext\leveltemplateid{tid}\'02\'00.;}}{{\levelnumbers\'01;}}\rtlch\fcs1 \af0 \ltrch\fcs0 \fbias0 "
-                         r"\fi-360\li720\lin720 }")
-            tables.append(rf"{{\list\listtemplateid{template}\listsimple{level}{{\listname ;}}\listid{ids[kind]}}}")
-        first_number = True
+        tables, overrides, bullet_id = [], [], None
         for number, (index, kind) in enumerate(sorted(kinds.items()), start=1):
             self.lists[index] = (kind, number)
-            restart = ""
-            if kind == "number":
-                if not first_number:
-                    restart = r"\listoverridecount1{\lfolevel\listoverridestartat\levelstartat1}"
-                first_number = False
-            overrides.append(rf"{{\listoverride\listid{ids[kind]}" + (restart or r"\listoverridecount0") + rf"\ls{number}}}")
+            if kind == "bullet" and bullet_id is not None:
+                list_id = bullet_id
+            else:
+                list_id = self.rng.randrange(100000000, 2100000000)
+                tables.append(self.simple_list(kind, list_id))
+                if kind == "bullet":
+                    bullet_id = list_id
+            overrides.append(rf"{{\listoverride\listid{list_id}\listoverridecount0\ls{number}}}")
         return (r"{\*\listtable" + CRLF.join(tables) + "}" + CRLF +
                 r"{\*\listoverridetable" + CRLF.join(overrides) + "}")
+
+    def simple_list(self, kind, list_id):
+        template = self.rng.randrange(-2000000000, 2000000000)
+        tid = self.rng.randrange(60000000, 70000000)
+        if kind == "bullet":
+            level = (r"{\listlevel\levelnfc23\levelnfcn23\leveljc2\leveljcn2\levelfollow0\levelstartat1\levelspace0\levelindent0"
+                     rf"{{\leveltext\leveltemplateid{tid}\'01\'95;}}{{\levelnumbers;}}\loch\af0\hich\af0\dbch\af0\fbias0 "
+                     r"\fi-360\li720\lin720 }")
+        else:
+            level = (r"{\listlevel\levelnfc0\levelnfcn0\leveljc2\leveljcn2\levelfollow0\levelstartat1\levelspace0\levelindent0"
+                     rf"{{\leveltext\leveltemplateid{tid}\'02\'00.;}}{{\levelnumbers\'01;}}\rtlch\fcs1 \af0 \ltrch\fcs0 \fbias0 "
+                     r"\fi-360\li720\lin720 }")
+        return rf"{{\list\listtemplateid{template}\listsimple{level}{{\listname ;}}\listid{list_id}}}"
 
     def info(self):
         text = "\n".join(plain_text(b.spans) for b in self.chapter.blocks)
