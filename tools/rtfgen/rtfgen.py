@@ -102,14 +102,11 @@ def encode_text(text):
             try:
                 out.append("".join(f"\\'{b:02x}" for b in ch.encode("cp1256")))
             except UnicodeEncodeError:
-                code = ord(ch)
-                if code > 0xFFFF:
-                    units = ch.encode("utf-16-be")
-                    for i in range(0, len(units), 2):
-                        unit = int.from_bytes(units[i:i + 2], "big")
-                        out.append(f"\\u{unit - 65536 if unit > 32767 else unit}?")
-                else:
-                    out.append(f"\\u{code - 65536 if code > 32767 else code}?")
+                # \uN takes a signed 16-bit UTF-16 unit; "?" is the fallback for \uc1.
+                units = ch.encode("utf-16-be")
+                for i in range(0, len(units), 2):
+                    unit = int.from_bytes(units[i:i + 2], "big")
+                    out.append(f"\\u{unit - 65536 if unit > 32767 else unit}?")
     return out
 
 
