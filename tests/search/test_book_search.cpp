@@ -67,17 +67,6 @@ void TestBookSearch::init()
 {
     removeStagingDir();
     m_book = FixtureBook();
-    m_book.chapters = {
-        QStringLiteral("مقدمة: الداعية يحتاج إلى الصبر، والصبر مفتاح."),
-        QStringLiteral("موضوع الرسالة: Internet والداعية."),
-        QStringLiteral("الداعية يقول ههه ثم يسكت."),
-        QStringLiteral("فصل لا شيء فيه."),
-        QStringLiteral("Internet ثم الصبر."),
-        QStringLiteral("Internet في الفصل السادس."),
-        QStringLiteral("فصل سابع."),
-        QStringLiteral("فصل ثامن."),
-        QStringLiteral("استفسار، ثم استفسارات، ثم Internet."),
-    };
     m_hits.fill(kUntouched);
 }
 
