@@ -100,6 +100,7 @@ private slots:
     void init();
     void cleanup();
 
+    void focusComesBack();   // first: it needs the window's first activation
     void rowsOfTheRealBook_data();
     void rowsOfTheRealBook();
     void secondSearchReplacesTheRows();
@@ -112,7 +113,6 @@ private slots:
     void enterSearchesAndNeverOpens();
     void failureKeepsEarlierRows();
     void reopeningKeepsQueryAndRows();
-    void focusComesBack();
 
 private:
     TemporaryRuntimeDir m_runtime;
@@ -139,6 +139,23 @@ void TestSearchWindow::cleanup()
     searchf->hide();
     searchf->Edit1->clear();
     searchf->ListBox1->clear();
+}
+
+void TestSearchWindow::focusComesBack()
+{
+    QWidget *focusAtFirst = nullptr;
+    whileModal([] { searchf->exec(); }, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(searchf));
+        focusAtFirst = QApplication::focusWidget();
+        searchf->ListBox1->setFocus();
+    });
+    QCOMPARE(focusAtFirst, searchf->Edit1);
+    QWidget *focusLater = nullptr;
+    whileModal([] { searchf->exec(); }, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(searchf));
+        focusLater = QApplication::focusWidget();
+    });
+    QCOMPARE(focusLater, searchf->ListBox1);
 }
 
 void TestSearchWindow::rowsOfTheRealBook_data()
@@ -363,23 +380,6 @@ void TestSearchWindow::reopeningKeepsQueryAndRows()
     // Closing the search window takes the reader opened over it along.
     QVERIFY(!bookf->isVisible());
     QCOMPARE(bookf->parentWidget(), nullptr);
-}
-
-void TestSearchWindow::focusComesBack()
-{
-    QWidget *focusAtFirst = nullptr;
-    whileModal([] { searchf->exec(); }, [&] {
-        QVERIFY(QTest::qWaitForWindowActive(searchf));
-        focusAtFirst = QApplication::focusWidget();
-        searchf->ListBox1->setFocus();
-    });
-    QCOMPARE(focusAtFirst, searchf->Edit1);
-    QWidget *focusLater = nullptr;
-    whileModal([] { searchf->exec(); }, [&] {
-        QVERIFY(QTest::qWaitForWindowActive(searchf));
-        focusLater = QApplication::focusWidget();
-    });
-    QCOMPARE(focusLater, searchf->ListBox1);
 }
 
 QTEST_MAIN(TestSearchWindow)
