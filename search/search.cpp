@@ -35,6 +35,13 @@ Tsearchf::Tsearchf(QWidget *parent)
     // is available, so that the query box types Arabic as the reader's find box does.
 }
 
+Tsearchf::~Tsearchf()
+{
+    // The reader lives on after this window; it must not go down with it as a child.
+    if (bookf)
+        detachReader();
+}
+
 void Tsearchf::Label1Click()
 {
     close();

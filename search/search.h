@@ -16,6 +16,7 @@ class Tsearchf : public SkinnedWindow, public Ui::Tsearchf {
     Q_OBJECT
 public:
     explicit Tsearchf(QWidget *parent = nullptr);
+    ~Tsearchf() override;
 
     // The last opened search hit; the reader re-applies it every time it is shown.
     std::int32_t hit_start = 0;
