@@ -26,7 +26,6 @@ Tsearchf::Tsearchf(QWidget *parent)
     : SkinnedWindow(true, parent), m_store(&risala::ContentStore::instance())
 {
     setupUi(this);
-    RichEdit1->hide();
     // The window previews keys: it sees each key before the control that has the focus.
     installEventFilter(this);
     for (QWidget *child : findChildren<QWidget *>())
@@ -67,10 +66,7 @@ void Tsearchf::Button1Click()
     risala::fillSearchTitles(ser_titles);
     ListBox1->clear();
     const QString query = Edit1->text();
-    const risala::BookSearch search(*m_store, [this](const QString &path) {
-        RichEdit1->loadFromFile(path);
-        return RichEdit1->text();
-    });
+    const risala::BookSearch search(*m_store, RichEdit1->document());
     const risala::SearchOutcome outcome = search.run(query, ser_hits, ser_titles);
 
     // All rows in one go: a thousand single insertions would each update the view.
