@@ -2,6 +2,7 @@
 
 #include "content/store.h"
 #include "reader/book.h"
+#include "shell/skin/arabickeyboard.h"
 #include "shell/skin/messages.h"
 
 #include <QApplication>
@@ -30,8 +31,8 @@ Tsearchf::Tsearchf(QWidget *parent)
     installEventFilter(this);
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
-    // ARABIC KEY MAPPING: attach the reader's Arabic key mapping to Edit1 here once it
-    // is available, so that the query box types Arabic as the reader's find box does.
+    // The query box types in the program's own layout, Arabic from the start.
+    risala::ArabicKeyboard::attach(Edit1);
 }
 
 Tsearchf::~Tsearchf()
