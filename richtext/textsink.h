@@ -10,7 +10,7 @@
 
 class RtfTextSink : public RtfSink {
 public:
-    const QString &text() const { return m_text; }
+    const QString &rawText() const { return m_text; }
 
     void text(const QString &run, const RtfCharFormat &format) override;
     void image(const RtfImage &image, const RtfCharFormat &format) override;

@@ -1,8 +1,7 @@
 #include "search/booksearch.h"
 
 #include "content/store.h"
-
-#include <utility>
+#include "richtext/textonlydocument.h"
 
 HitTable ser_hits;
 SearchTitles ser_titles;
@@ -39,16 +38,16 @@ QStringList resultRows(const QString &query, const HitTable &hits, int count)
     return rows;
 }
 
-BookSearch::BookSearch(const ContentStore &store, ChapterLoader load)
-    : m_store(store), m_load(std::move(load))
+BookSearch::BookSearch(const ContentStore &store, TextOnlyDocument &view)
+    : m_store(store), m_view(view)
 {
 }
 
-QString BookSearch::stageAndLoad(int chapter) const
+void BookSearch::stageAndLoad(int chapter) const
 {
     // Another running copy of the program may be staging into the same file.
     StagingLock lock;
-    return m_load(m_store.stageChapter(chapter));
+    m_view.loadFromFile(m_store.stageChapter(chapter));
 }
 
 SearchOutcome BookSearch::run(const QString &query, HitTable &hits, const SearchTitles &titles) const
@@ -61,21 +60,22 @@ SearchOutcome BookSearch::run(const QString &query, HitTable &hits, const Search
 
     const auto length = std::int32_t(query.size());
     for (int chapter = 1; chapter <= kChapterCount; ++chapter) {
-        QString text;
         try {
-            text = stageAndLoad(chapter);
+            stageAndLoad(chapter);
         } catch (...) {
             outcome.failure = std::current_exception();
             return outcome;
         }
-        // The next find starts where the previous hit ends, so hits never overlap.
-        for (qsizetype p = text.indexOf(query, 0, Qt::CaseSensitive); p != -1;
-             p = text.indexOf(query, p + length, Qt::CaseSensitive)) {
+        const int end = m_view.textLength();
+        // Each find starts where the previous hit ends, so hits never overlap.
+        for (int p = m_view.find(query, 0, end); p != -1;) {
             if (outcome.count == kHitTableSize) {
                 outcome.tableFull = true;
                 return outcome;
             }
-            hits[outcome.count++] = {std::int32_t(p), length, chapter, titles[chapter - 1]};
+            hits[outcome.count++] = {p, length, chapter, titles[chapter - 1]};
+            const int next = p + length;
+            p = m_view.find(query, next, end - next);
         }
         // A full table ends the walk here: the staged file keeps this chapter.
         if (outcome.count == kHitTableSize && chapter < kChapterCount) {

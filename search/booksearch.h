@@ -10,7 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <exception>
-#include <functional>
+
+class TextOnlyDocument;
 
 namespace risala {
 class ContentStore;
@@ -52,11 +53,8 @@ struct SearchOutcome {
 
 class BookSearch {
 public:
-    // Loads a staged chapter file and returns exactly the raw text the reader's view
-    // would hold after loading it. Throws when the file cannot be read.
-    using ChapterLoader = std::function<QString(const QString &path)>;
-
-    BookSearch(const ContentStore &store, ChapterLoader load);
+    // view is the hidden view every chapter is loaded into; it keeps the last one.
+    BookSearch(const ContentStore &store, TextOnlyDocument &view);
 
     // Walks chapters 1 to 9 in order and writes each occurrence of query to hits, in
     // chapter and text order, without overlaps and matching letter case exactly. Stops
@@ -66,10 +64,10 @@ public:
     SearchOutcome run(const QString &query, HitTable &hits, const SearchTitles &titles) const;
 
 private:
-    QString stageAndLoad(int chapter) const;
+    void stageAndLoad(int chapter) const;
 
     const ContentStore &m_store;
-    ChapterLoader m_load;
+    TextOnlyDocument &m_view;
 };
 
 // The rows of the first count hits of a search for query.

@@ -2,6 +2,7 @@
 
 #include "content/store.h"
 #include "reader/book.h"
+#include "shell/skin/arabickeyboard.h"
 #include "shell/skin/messages.h"
 
 #include <QApplication>
@@ -26,13 +27,12 @@ Tsearchf::Tsearchf(QWidget *parent)
     : SkinnedWindow(true, parent), m_store(&risala::ContentStore::instance())
 {
     setupUi(this);
-    RichEdit1->hide();
     // The window previews keys: it sees each key before the control that has the focus.
     installEventFilter(this);
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
-    // ARABIC KEY MAPPING: attach the reader's Arabic key mapping to Edit1 here once it
-    // is available, so that the query box types Arabic as the reader's find box does.
+    // The query box types in the program's own layout, Arabic from the start.
+    risala::ArabicKeyboard::attach(Edit1);
 }
 
 Tsearchf::~Tsearchf()
@@ -67,10 +67,7 @@ void Tsearchf::Button1Click()
     risala::fillSearchTitles(ser_titles);
     ListBox1->clear();
     const QString query = Edit1->text();
-    const risala::BookSearch search(*m_store, [this](const QString &path) {
-        RichEdit1->loadFromFile(path);
-        return RichEdit1->text();
-    });
+    const risala::BookSearch search(*m_store, RichEdit1->document());
     const risala::SearchOutcome outcome = search.run(query, ser_hits, ser_titles);
 
     // All rows in one go: a thousand single insertions would each update the view.

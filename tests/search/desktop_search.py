@@ -82,6 +82,9 @@ class SearchDesktop(unittest.TestCase):
         p = self.p
         self.open_search()
         p.click("search", SEARCH_QUERY_BOX[0] + 60, SEARCH_QUERY_BOX[1] + 10)
+        # The query box starts in the program's Arabic layout; Alt+Shift gives the
+        # desktop's own for the Latin query.
+        p.keys("alt+shift")
         p.type(QUERY)
         p.keys("Return")
         p.wait_for(lambda: Pixels(p, "search", SEARCH_LIST).ink() > 200)

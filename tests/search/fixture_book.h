@@ -1,7 +1,6 @@
 #pragma once
-// A small book of nine chapters for the search tests, served as compressed chapter
-// blobs (plain UTF-8 text, or the same text as a minimal RTF document), and a record
-// of which chapters were asked for.
+// A small book of nine chapters for the search tests, each a minimal RTF document
+// served as a compressed chapter blob, and a record of which chapters were asked for.
 
 #include "content/store.h"
 
@@ -28,7 +27,6 @@ public:
     };
     QStringList missing;               // blob names that are not there ("trial5")
     mutable QStringList looked;        // blob names asked for, in order
-    bool asRtf = false;
 
     // The text as an RTF document: every character outside ASCII as a \u escape.
     static QByteArray rtfDocument(const QString &text)
@@ -52,8 +50,7 @@ public:
         if (n < 1 || n > 9)
             return std::nullopt;
         // qCompress puts a four-byte length before the zlib stream.
-        const QString &text = chapters[n - 1];
-        return qCompress(asRtf ? rtfDocument(text) : text.toUtf8(), 9).mid(4);
+        return qCompress(rtfDocument(chapters[n - 1]), 9).mid(4);
     }
 };
 

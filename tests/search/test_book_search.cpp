@@ -1,6 +1,7 @@
-// The search walk over a small book of plain-text chapters: what it finds, in what
-// order, where it stops, and what it leaves staged.
+// The search walk over a small book: what it finds, in what order, where it stops, and
+// what it leaves staged.
 
+#include "richtext/textonlydocument.h"
 #include "search/booksearch.h"
 #include "tests/content/fixtures.h"
 #include "tests/search/fixture_book.h"
@@ -13,15 +14,6 @@ using namespace risala;
 using namespace risala::test;
 
 namespace {
-
-// The chapters hold plain UTF-8 text, so the staged file is the text itself.
-QString loadPlainText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Failed to Load Stream");
-    return QString::fromUtf8(file.readAll());
-}
 
 QString repeated(const QString &piece, int times)
 {
@@ -53,12 +45,13 @@ private:
     SearchOutcome search(const QString &query)
     {
         fillSearchTitles(m_titles);
-        return BookSearch(m_store, loadPlainText).run(query, m_hits, m_titles);
+        return BookSearch(m_store, m_view).run(query, m_hits, m_titles);
     }
 
     TemporaryRuntimeDir m_runtime;
     FixtureBook m_book;
     ContentStore m_store{m_book};
+    TextOnlyDocument m_view;
     HitTable m_hits;
     SearchTitles m_titles;
 };
@@ -116,7 +109,7 @@ void TestBookSearch::findsEveryOccurrence()
         QCOMPARE(m_hits[0].title, firstTitle);
     QCOMPARE(m_hits[outcome.count].title, kUntouched.title);
     // The staged file stays and holds the last chapter searched.
-    QCOMPARE(readFile(stagingFilePath(QStringLiteral("5.rtf"))), m_book.chapters[8].toUtf8());
+    QCOMPARE(readFile(stagingFilePath(QStringLiteral("5.rtf"))), FixtureBook::rtfDocument(m_book.chapters[8]));
 }
 
 void TestBookSearch::fullTableStopsTheWalk_data()
@@ -144,7 +137,8 @@ void TestBookSearch::fullTableStopsTheWalk()
     QCOMPARE(outcome.count, std::min<int>(1000, std::accumulate(perChapter.begin(), perChapter.end(), 0)));
     QCOMPARE(m_hits[outcome.count - 1].chapter, lastChapter);
     QCOMPARE(m_book.looked.last(), QStringLiteral("trial%1").arg(lastChapter));
-    QCOMPARE(readFile(stagingFilePath(QStringLiteral("5.rtf"))), m_book.chapters[lastChapter - 1].toUtf8());
+    QCOMPARE(readFile(stagingFilePath(QStringLiteral("5.rtf"))),
+             FixtureBook::rtfDocument(m_book.chapters[lastChapter - 1]));
 }
 
 void TestBookSearch::emptyQueryStagesNothing()

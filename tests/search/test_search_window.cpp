@@ -124,7 +124,6 @@ void TestSearchWindow::initTestCase()
 {
     QVERIFY(m_runtime.isValid());
     createWindows();
-    m_book.asRtf = true;
 }
 
 void TestSearchWindow::init()
