@@ -5,7 +5,9 @@
 
 #include "reader/book.h"
 #include "search/search.h"
-#include "shell/skin/hotzone.h"
+#include "pages/html.h"
+#include "shell/main.h"
+#include "shell/splash.h"
 #include "shell/windows.h"
 
 #include <QDir>
@@ -267,6 +269,22 @@ private slots:
         QVERIFY(QDir().rmdir(staged));
         clickRow(bookf->ListBox1, 2);
         waitForText(chapterText(3));
+    }
+
+    // From the reader's first showing on, every window stays above other programs'
+    // windows; the splash, shown under the menu, is neither hidden nor moved for it.
+    void firstShowingPutsEveryWindowOnTop()
+    {
+        splashf->show();
+        const QPoint splashAt = splashf->pos();
+        QVERIFY(!(splashf->windowFlags() & Qt::WindowStaysOnTopHint));
+        bookf->show();
+        for (QWidget *w : QWidgetList{splashf, mainf, bookf, searchf, htmlf})
+            QVERIFY2(w->windowFlags() & Qt::WindowStaysOnTopHint, qPrintable(w->objectName()));
+        QVERIFY(splashf->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(splashf->isVisible());
+        QCOMPARE(splashf->pos(), splashAt);
+        splashf->hide();
     }
 
     void findBoxTypesArabicFromStart()
