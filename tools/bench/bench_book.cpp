@@ -51,7 +51,7 @@ void BM_RtfToText(benchmark::State &state)
     for (auto _ : state) {
         RtfTextSink sink;
         readRtf(data, sink);
-        length = sink.text().size();
+        length = sink.rawText().size();
         benchmark::DoNotOptimize(length);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes.size());

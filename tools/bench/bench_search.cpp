@@ -29,10 +29,12 @@ void BM_SearchBook(benchmark::State &state, const char *queryUtf8)
         state.SkipWithError("the search window's rows differ from the hits in the text");
         return;
     }
+    const int boxesBefore = closer.closed();
     for (auto _ : state)
         window.Button1Click();
     state.counters["hits"] = window.ListBox1->count();
-    state.counters["boxes"] = benchmark::Counter(closer.closed(), benchmark::Counter::kAvgIterations);
+    state.counters["boxes"] = benchmark::Counter(closer.closed() - boxesBefore,
+                                                 benchmark::Counter::kAvgIterations);
 }
 BENCHMARK_CAPTURE(BM_SearchBook, few, bench::kFewQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchBook, ch9only, bench::kChapter9Query)->Unit(benchmark::kMillisecond);

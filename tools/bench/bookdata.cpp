@@ -54,7 +54,7 @@ const QString &chapterText(int n)
             const QByteArray &bytes = chapterBytes(i + 1);
             RtfTextSink sink;
             readRtf(std::string_view(bytes.constData(), std::size_t(bytes.size())), sink);
-            read[i] = sink.text();
+            read[i] = sink.rawText();
         }
         return read;
     }();

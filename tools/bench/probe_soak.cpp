@@ -7,7 +7,6 @@
 #include "tools/bench/bookdata.h"
 #include "tools/bench/messageboxcloser.h"
 
-#include "content/store.h"
 #include "platform/platform.h"
 #include "reader/book.h"
 #include "search/search.h"
@@ -16,6 +15,7 @@
 #include "shell/windows.h"
 
 #include <QFile>
+#include <QSignalBlocker>
 
 #include <array>
 #include <cstdio>
@@ -35,11 +35,12 @@ long residentKiB()
 
 void openChapter(int n)
 {
-    risala::ensureStagingDir();
     {
-        risala::StagingLock lock;
-        bookf->RichEdit1->loadFromFile(risala::ContentStore::instance().stageChapter(n));
+        // Selected without the list's signals, so that exactly one load follows.
+        const QSignalBlocker quiet(bookf->ListBox1);
+        bookf->ListBox1->setCurrentRow(n - 1);
     }
+    bookf->ListBox1Click();
     QCoreApplication::processEvents();   // paint it
 }
 
