@@ -30,7 +30,11 @@ std::optional<QByteArray> knownCharset(QByteArray label)
     QStringDecoder decoder(label.constData());
     if (!decoder.isValid())
         return std::nullopt;
+    // Qt names an ICU converter by its MIME or IANA name, and gives none for sets
+    // that have neither; the label itself then still opens the converter.
     QByteArray name = decoder.name();
+    if (name.isEmpty())
+        name = label;
     if (name.toUpper().startsWith("UTF-16"))
         return QByteArray("UTF-8");
     return name;

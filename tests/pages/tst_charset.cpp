@@ -46,6 +46,8 @@ private slots:
             << QByteArray("windows-1256");
         QTest::newRow("UTF-16 in a meta means UTF-8")
             << QByteArray("<head><meta charset=\"utf-16\"></head>") << QByteArray("UTF-8");
+        QTest::newRow("a set known by a label only")
+            << QByteArray("<head><meta charset=\"lmbcs6\"></head>") << QByteArray("lmbcs6");
         QTest::newRow("cut off inside a value")
             << QByteArray("<head><meta charset=\"utf-8") << QByteArray("windows-1256");
         QTest::newRow("cut off before the tag's end")

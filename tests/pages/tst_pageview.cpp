@@ -1,8 +1,8 @@
 // The page view on fixture pages: decoding, direction, navigation, links and pictures.
 
+#include "pagelinks.h"
 #include "pages/pageview.h"
 
-#include <QDesktopServices>
 #include <QTextBlock>
 #include <QtTest>
 #include <memory>
@@ -15,29 +15,10 @@ const QString otherHeading = QString::fromUtf8("الصفحة الأخرى");
 
 } // namespace
 
-// Stands in for the desktop's handler of e-mail and web addresses.
-class DesktopHandler : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
-
 class TestPageView : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        for (const char *scheme : {"mailto", "http", "https"})
-            QDesktopServices::setUrlHandler(scheme, &m_desktop, "open");
-    }
-    void cleanupTestCase()
-    {
-        for (const char *scheme : {"mailto", "http", "https"})
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
     void init()
     {
         // Fresh copies for every test, since some delete them.
@@ -128,9 +109,7 @@ private slots:
         QFETCH(QString, handedOut);
         QFETCH(QString, heading);
         showPage("life.htm");
-        clickLink(href);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(pagetest::clickLink(*m_view, href));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(headingShown(), heading);
         const QList<QUrl> expected = handedOut.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(handedOut)};
@@ -179,28 +158,8 @@ private:
         QVERIFY(shown.wait());
     }
 
-    // Clicks the middle of the link to href, as a user would.
-    void clickLink(const QString &href)
-    {
-        QTextDocument *doc = m_view->document();
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                if (fragment.charFormat().anchorHref() != href)
-                    continue;
-                QTextCursor cursor(doc);
-                cursor.setPosition(fragment.position() + fragment.length() / 2);
-                const QPoint at = m_view->cursorRect(cursor).center();
-                QCOMPARE(m_view->anchorAt(at), href);
-                QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, at);
-                return;
-            }
-        }
-        QFAIL(qPrintable("no link to " + href));
-    }
-
     QTemporaryDir m_dir;
-    DesktopHandler m_desktop;
+    pagetest::DesktopHandler m_desktop;
     std::unique_ptr<PageView> m_view;
 };
 

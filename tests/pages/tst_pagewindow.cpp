@@ -2,11 +2,13 @@
 // the program's own resources, shown, and cleaned up when the window closes.
 
 #include "content/store.h"
+#include "pagelinks.h"
 #include "pages/html.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtTest>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -44,8 +46,8 @@ struct WhileOpen {
 };
 
 // Opens page n and, once its modal showing is up and the page is built, notes what
-// the window shows and closes it.
-WhileOpen openAndClose(int n)
+// the window shows, runs `meanwhile` and closes the window.
+WhileOpen openAndClose(int n, const std::function<void()> &meanwhile = {})
 {
     WhileOpen seen;
     QSignalSpy built(htmlf->WebBrowser1, &PageView::pageShown);
@@ -57,6 +59,8 @@ WhileOpen openAndClose(int n)
             built.wait();
         seen.text = htmlf->WebBrowser1->toPlainText().simplified();
         seen.stagedFileThere = QFile::exists(risala::stagingFilePath(QStringLiteral("%1.htm").arg(n)));
+        if (meanwhile)
+            meanwhile();
         htmlf->close();
     });
     closer.start(0);
@@ -92,8 +96,6 @@ private slots:
     void eachPageShowsItsOwnHeading()
     {
         QFETCH(int, n);
-        if (!pagesInTree())
-            QSKIP("the information pages are not in the source tree yet");
         const QString heading = expectedHeading(n);
         QVERIFY2(!heading.isEmpty(), "the page has no heading");
         const WhileOpen seen = openAndClose(n);
@@ -106,12 +108,41 @@ private slots:
 
     void secondPageAfterFirstShowsSecond()
     {
-        if (!pagesInTree())
-            QSKIP("the information pages are not in the source tree yet");
         openAndClose(1);
         const WhileOpen seen = openAndClose(2);
         QVERIFY(seen.text.contains(expectedHeading(2)));
         QVERIFY(!seen.text.contains(expectedHeading(1)));
+    }
+
+    // Each page's own link: page 1 points at a page that is not shipped, page 2 is an
+    // e-mail address and page 3 a web site. None of them changes the page on show.
+    void eachPageLink_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("page 1, a page not shipped") << 1 << "";
+        QTest::newRow("page 2, e-mail") << 2 << "mailto";
+        QTest::newRow("page 3, web site") << 3 << "http";
+    }
+    void eachPageLink()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, scheme);
+        pagetest::DesktopHandler desktop;
+        QString href, after;
+        bool clicked = false;
+        const WhileOpen seen = openAndClose(n, [&] {
+            PageView &view = *htmlf->WebBrowser1;
+            href = pagetest::linkFragment(view).charFormat().anchorHref();
+            clicked = pagetest::clickLink(view, href);
+            QCoreApplication::sendPostedEvents();
+            after = view.toPlainText().simplified();
+        });
+        QCOMPARE(QUrl(href).scheme(), scheme);
+        QVERIFY(clicked);
+        QCOMPARE(after, seen.text);
+        const QList<QUrl> expected = scheme.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(href)};
+        QCOMPARE(desktop.opened, expected);
     }
 
     // A staging failure ends the command before the window is shown.
@@ -130,8 +161,6 @@ private slots:
     }
 
 private:
-    static bool pagesInTree() { return QFile::exists(sourcePage(1)); }
-
     QTemporaryDir m_runtime;
 };
 
