@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "shell/skin/application.h"
+#include "shell/skin/fonts.h"
 #include "shell/skin/messages.h"
 #include "shell/splash.h"
 #include "shell/windows.h"
@@ -13,6 +14,8 @@ int main(int argc, char **argv)
     risala::platform::chooseDisplayPlatform();
     Application app(argc, argv);
     try {
+        risala::registerBundledFonts();
+        app.setFont(risala::windowFont());
         risala::createWindows();
     } catch (const std::exception &e) {
         risala::showError(QString::fromUtf8(e.what()));

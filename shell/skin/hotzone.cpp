@@ -1,14 +1,31 @@
 #include "shell/skin/hotzone.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
+
+namespace {
+
+// Assistive technology sees a zone as the button drawn under it, named by its caption.
+QAccessibleInterface *accessibleHotZone(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("HotZone") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Button);
+    return nullptr;
+}
+
+} // namespace
 
 HotZone::HotZone(QWidget *parent) : QWidget(parent)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(accessibleHotZone);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
-    setAccessibleDescription(QString());
 }
 
 void HotZone::enterEvent(QEnterEvent *event)

@@ -6,6 +6,9 @@ PeriodicTimer::PeriodicTimer(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
     hide();
     m_timer.setSingleShot(false);
+    // Qt's default coarse timers may fire up to 5 % early; the sequence's intervals are
+    // lower bounds (the farewell's 1.5 s must end before a re-armed 3 s could fire).
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &PeriodicTimer::timeout);
 }
 

@@ -22,7 +22,8 @@ def run(*args):
 
 
 class Program:
-    def __init__(self, binary, env=None):
+    def __init__(self, binary, env=None, scale=1):
+        self.scale = scale
         self.runtime = tempfile.mkdtemp(prefix="risala-desktop-")
         os.chmod(self.runtime, 0o700)
         environment = dict(os.environ)
@@ -52,7 +53,7 @@ class Program:
                 continue
             w, h = int(fields["Width"]), int(fields["Height"])
             for name, size in SIZES.items():
-                if size == (w, h):
+                if (size[0] * self.scale, size[1] * self.scale) == (w, h):
                     out.append((name, wid, int(fields["Absolute upper-left X"]),
                                 int(fields["Absolute upper-left Y"]), w, h))
         return out
@@ -82,10 +83,12 @@ class Program:
         return self.wait_for(lambda: name not in self.shown(), timeout)
 
     def click(self, name, x, y, button=1, repeat=1):
-        """Clicks at window-relative (x, y) with a real pointer event; returns the time
+        """Clicks at window-relative (x, y), in 96-dpi layout pixels, with a real pointer
+        event; returns the time
         just before the click was sent."""
         w = self.window(name)
         assert w, "%s is not shown" % name
+        x, y = int(x * self.scale), int(y * self.scale)
         run("xdotool", "mousemove", "--sync", str(w[2] + x), str(w[3] + y))
         time.sleep(0.05)
         before = self.elapsed()
@@ -94,6 +97,7 @@ class Program:
 
     def move(self, name, x, y):
         w = self.window(name)
+        x, y = int(x * self.scale), int(y * self.scale)
         run("xdotool", "mousemove", "--sync", str(w[2] + x), str(w[3] + y))
 
     def keys(self, *keys):

@@ -1,5 +1,5 @@
 // Any bytes as a page: the set chosen is always one the converter can decode with,
-// and decoding by it finishes. Seeds: tests/pages/fixtures and content/pages.
+// and decoding by it finishes.
 
 #include "pages/pagecharset.h"
 

@@ -1,0 +1,14 @@
+#pragma once
+// How footnotes and endnotes are numbered.
+
+#include <QString>
+
+namespace rtf {
+
+enum class NoteNumbering { Arabic, AlphaLower, AlphaUpper, RomanLower, RomanUpper, Chicago };
+
+// The mark of note number n (from 1) in the given style: 3, c, C, iii, III, or the
+// Chicago marks * † ‡ § repeated for each round.
+QString noteNumber(int n, NoteNumbering style);
+
+} // namespace rtf

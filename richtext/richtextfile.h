@@ -1,0 +1,15 @@
+#pragma once
+// Reading a document file into a sink, the way the views load files: as RTF when it
+// begins with "{\rtf", else as plain text in code page 1256, one paragraph a line.
+
+#include "richtext/rtfreader.h"
+
+#include <QString>
+
+#include <string_view>
+
+// Throws std::runtime_error("Failed to Load Stream") when the file cannot be opened
+// or read.
+void readRichTextFile(const QString &path, RtfSink &sink, const RtfReadOptions &options = {});
+
+void readPlainText(std::string_view data, RtfSink &sink);

@@ -1,0 +1,122 @@
+#include "richtext/rtfkeywords.h"
+
+#include <algorithm>
+#include <array>
+
+namespace rtf {
+
+namespace {
+
+struct Entry {
+    std::string_view name;
+    Keyword keyword;
+};
+
+using K = Keyword;
+
+// Sorted at compile time, searched by halving.
+constexpr auto keywordTable = [] {
+    std::array table = std::to_array<Entry>({
+        {"rtf", K::Rtf}, {"ansi", K::Ansi}, {"mac", K::Mac}, {"pc", K::Pc}, {"pca", K::Pca},
+        {"ansicpg", K::AnsiCodePage}, {"deff", K::DefaultFont}, {"adeff", K::DefaultAssocFont},
+        {"ftnstart", K::FootnoteStart}, {"aftnstart", K::EndnoteStart},
+        {"ftnnar", K::FootnoteArabic}, {"ftnnalc", K::FootnoteAlphaLower},
+        {"ftnnauc", K::FootnoteAlphaUpper}, {"ftnnrlc", K::FootnoteRomanLower},
+        {"ftnnruc", K::FootnoteRomanUpper}, {"ftnnchi", K::FootnoteChicago},
+        {"aftnnar", K::EndnoteArabic}, {"aftnnalc", K::EndnoteAlphaLower},
+        {"aftnnauc", K::EndnoteAlphaUpper}, {"aftnnrlc", K::EndnoteRomanLower},
+        {"aftnnruc", K::EndnoteRomanUpper}, {"aftnnchi", K::EndnoteChicago},
+
+        {"fonttbl", K::FontTable}, {"colortbl", K::ColorTable},
+        {"pict", K::Picture}, {"object", K::Object}, {"result", K::ObjectResult},
+        {"field", K::Field}, {"fldinst", K::FieldInstruction}, {"fldrslt", K::FieldResult},
+        {"footnote", K::Footnote}, {"annotation", K::Annotation}, {"atnid", K::AnnotationId},
+        {"upr", K::UnicodePair}, {"ud", K::UnicodeAlternative},
+        {"nesttableprops", K::NestTableProps}, {"shppict", K::ShapePicture},
+        {"listtext", K::ListLabel}, {"pntext", K::ListLabel},
+
+        // Destinations whose content is not part of the text.
+        {"stylesheet", K::SkippedDestination}, {"info", K::SkippedDestination},
+        {"header", K::SkippedDestination}, {"headerl", K::SkippedDestination},
+        {"headerr", K::SkippedDestination}, {"headerf", K::SkippedDestination},
+        {"footer", K::SkippedDestination}, {"footerl", K::SkippedDestination},
+        {"footerr", K::SkippedDestination}, {"footerf", K::SkippedDestination},
+        {"ftnsep", K::SkippedDestination}, {"ftnsepc", K::SkippedDestination},
+        {"ftncn", K::SkippedDestination}, {"aftnsep", K::SkippedDestination},
+        {"aftnsepc", K::SkippedDestination}, {"aftncn", K::SkippedDestination},
+        {"nonshppict", K::SkippedDestination}, {"nonesttables", K::SkippedDestination},
+        {"shpinst", K::SkippedDestination}, {"objdata", K::SkippedDestination},
+        {"xe", K::SkippedDestination}, {"tc", K::SkippedDestination},
+        {"tcn", K::SkippedDestination}, {"txe", K::SkippedDestination},
+        {"bkmkstart", K::SkippedDestination}, {"bkmkend", K::SkippedDestination},
+        {"pn", K::SkippedDestination}, {"pntxta", K::SkippedDestination},
+        {"pntxtb", K::SkippedDestination}, {"listtable", K::SkippedDestination},
+        {"listoverridetable", K::SkippedDestination}, {"revtbl", K::SkippedDestination},
+        {"rsidtbl", K::SkippedDestination}, {"filetbl", K::SkippedDestination},
+        {"template", K::SkippedDestination}, {"atnauthor", K::SkippedDestination},
+        {"atntime", K::SkippedDestination}, {"atnref", K::SkippedDestination},
+        {"atndate", K::SkippedDestination}, {"atnicn", K::SkippedDestination},
+        {"atnparent", K::SkippedDestination}, {"do", K::SkippedDestination},
+        {"falt", K::SkippedDestination}, {"panose", K::SkippedDestination},
+        {"generator", K::SkippedDestination}, {"userprops", K::SkippedDestination},
+        {"docvar", K::SkippedDestination}, {"datafield", K::SkippedDestination},
+        {"formfield", K::SkippedDestination}, {"comment", K::SkippedDestination},
+        {"private", K::SkippedDestination}, {"pgdsctbl", K::SkippedDestination},
+        {"fchars", K::SkippedDestination}, {"lchars", K::SkippedDestination},
+        {"keycode", K::SkippedDestination}, {"background", K::SkippedDestination},
+
+        {"fcharset", K::FontCharset}, {"cpg", K::FontCodePage},
+        {"red", K::Red}, {"green", K::Green}, {"blue", K::Blue},
+
+        {"u", K::UnicodeChar}, {"uc", K::UnicodeSkip},
+
+        {"plain", K::Plain}, {"f", K::Font}, {"af", K::AssocFont}, {"fs", K::FontSize},
+        {"afs", K::AssocFontSize}, {"b", K::Bold}, {"ab", K::AssocBold}, {"i", K::Italic},
+        {"ai", K::AssocItalic}, {"ul", K::Underline}, {"uld", K::Underline},
+        {"uldash", K::Underline}, {"uldashd", K::Underline}, {"uldashdd", K::Underline},
+        {"uldb", K::Underline}, {"ulhwave", K::Underline}, {"ulldash", K::Underline},
+        {"ulth", K::Underline}, {"ulthd", K::Underline}, {"ulthdash", K::Underline},
+        {"ulthdashd", K::Underline}, {"ulthdashdd", K::Underline}, {"ulthldash", K::Underline},
+        {"ululdbwave", K::Underline}, {"ulw", K::Underline}, {"ulwave", K::Underline},
+        {"ulnone", K::NoUnderline}, {"strike", K::Strike}, {"striked", K::Strike},
+        {"cf", K::Color}, {"cb", K::Background}, {"chcbpat", K::Background},
+        {"highlight", K::Highlight}, {"super", K::Super}, {"sub", K::Sub},
+        {"nosupersub", K::NoSuperSub}, {"v", K::Hidden}, {"deleted", K::Deleted},
+        {"rtlch", K::RtlChar}, {"ltrch", K::LtrChar}, {"loch", K::LowAnsiChars},
+        {"hich", K::HighAnsiChars}, {"dbch", K::DoubleByteChars},
+
+        {"pard", K::ParagraphDefault}, {"rtlpar", K::RtlPar}, {"ltrpar", K::LtrPar},
+        {"ql", K::AlignLeft}, {"qr", K::AlignRight}, {"qc", K::AlignCenter},
+        {"qj", K::AlignJustify}, {"qd", K::AlignJustify}, {"li", K::LeftIndent},
+        {"ri", K::RightIndent}, {"fi", K::FirstIndent}, {"sb", K::SpaceBefore},
+        {"sa", K::SpaceAfter}, {"sl", K::LineSpacing}, {"slmult", K::LineMultiple},
+        {"outlinelevel", K::OutlineLevel}, {"intbl", K::InTable}, {"itap", K::TableLevel},
+
+        {"par", K::Par}, {"sect", K::Sect}, {"line", K::Line}, {"page", K::Page},
+        {"cell", K::Cell}, {"nestcell", K::NestCell}, {"row", K::Row}, {"nestrow", K::NestRow},
+
+        {"tab", K::Tab}, {"emdash", K::EmDash}, {"endash", K::EnDash}, {"emspace", K::EmSpace},
+        {"enspace", K::EnSpace}, {"qmspace", K::QuarterEmSpace}, {"bullet", K::Bullet},
+        {"lquote", K::LeftQuote}, {"rquote", K::RightQuote}, {"ldblquote", K::LeftDoubleQuote},
+        {"rdblquote", K::RightDoubleQuote}, {"zwj", K::ZeroWidthJoiner},
+        {"zwnj", K::ZeroWidthNonJoiner}, {"ltrmark", K::LtrMark}, {"rtlmark", K::RtlMark},
+        {"chftn", K::FootnoteMark}, {"chatn", K::AnnotationMark}, {"ftnalt", K::EndnoteFlag},
+
+        {"pngblip", K::PngBlip}, {"jpegblip", K::JpegBlip}, {"picwgoal", K::PictureGoalWidth},
+        {"pichgoal", K::PictureGoalHeight}, {"picscalex", K::PictureScaleX},
+        {"picscaley", K::PictureScaleY},
+    });
+    std::sort(table.begin(), table.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
+    return table;
+}();
+
+} // namespace
+
+Keyword lookupKeyword(std::string_view name)
+{
+    const auto it = std::lower_bound(keywordTable.begin(), keywordTable.end(), name,
+                                     [](const Entry &e, std::string_view n) { return e.name < n; });
+    return it != keywordTable.end() && it->name == name ? it->keyword : Keyword::Unknown;
+}
+
+} // namespace rtf

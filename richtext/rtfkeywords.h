@@ -1,0 +1,46 @@
+#pragma once
+// The RTF control words the reader acts on. Everything else is read and ignored.
+
+#include <cstdint>
+#include <string_view>
+
+namespace rtf {
+
+enum class Keyword : std::uint16_t {
+    Unknown,
+    // document
+    Rtf, Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, DefaultAssocFont,
+    FootnoteStart, EndnoteStart,
+    FootnoteArabic, FootnoteAlphaLower, FootnoteAlphaUpper, FootnoteRomanLower,
+    FootnoteRomanUpper, FootnoteChicago,
+    EndnoteArabic, EndnoteAlphaLower, EndnoteAlphaUpper, EndnoteRomanLower,
+    EndnoteRomanUpper, EndnoteChicago,
+    // destinations
+    FontTable, ColorTable, SkippedDestination, Picture, Object, ObjectResult,
+    Field, FieldInstruction, FieldResult, Footnote, Annotation, AnnotationId,
+    UnicodePair, UnicodeAlternative, NestTableProps, ShapePicture, ListLabel,
+    // font and colour tables
+    FontCharset, FontCodePage, Red, Green, Blue,
+    // unicode
+    UnicodeChar, UnicodeSkip,
+    // character format
+    Plain, Font, AssocFont, FontSize, AssocFontSize, Bold, AssocBold, Italic, AssocItalic,
+    Underline, NoUnderline, Strike, Color, Background, Highlight, Super, Sub, NoSuperSub,
+    Hidden, Deleted, RtlChar, LtrChar, LowAnsiChars, HighAnsiChars, DoubleByteChars,
+    // paragraph format
+    ParagraphDefault, RtlPar, LtrPar, AlignLeft, AlignRight, AlignCenter, AlignJustify,
+    LeftIndent, RightIndent, FirstIndent, SpaceBefore, SpaceAfter, LineSpacing, LineMultiple,
+    OutlineLevel, InTable, TableLevel,
+    // breaks and tables
+    Par, Sect, Line, Page, Cell, NestCell, Row, NestRow,
+    // special characters
+    Tab, EmDash, EnDash, EmSpace, EnSpace, QuarterEmSpace, Bullet, LeftQuote, RightQuote,
+    LeftDoubleQuote, RightDoubleQuote, ZeroWidthJoiner, ZeroWidthNonJoiner, LtrMark, RtlMark,
+    FootnoteMark, AnnotationMark, EndnoteFlag,
+    // pictures
+    PngBlip, JpegBlip, PictureGoalWidth, PictureGoalHeight, PictureScaleX, PictureScaleY,
+};
+
+Keyword lookupKeyword(std::string_view name);
+
+} // namespace rtf

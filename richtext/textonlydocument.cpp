@@ -1,0 +1,17 @@
+#include "richtext/textonlydocument.h"
+
+#include "richtext/rawtext.h"
+#include "richtext/richtextfile.h"
+#include "richtext/textsink.h"
+
+void TextOnlyDocument::loadFromFile(const QString &path)
+{
+    RtfTextSink sink;
+    readRichTextFile(path, sink);
+    m_text = sink.text();
+}
+
+int TextOnlyDocument::find(const QString &query, int start, int length) const
+{
+    return findInRawText(m_text, query, start, length);
+}

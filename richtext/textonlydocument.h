@@ -1,0 +1,20 @@
+#pragma once
+// A document held only as its raw text: loads like a rich text view and counts,
+// finds and reports positions exactly as one does, without a QTextDocument. The
+// search window uses it as its hidden view.
+
+#include <QString>
+
+class TextOnlyDocument {
+public:
+    // Replaces the text by the file read as RTF, else as plain text in code page 1256;
+    // throws "Failed to Load Stream" when it cannot be read.
+    void loadFromFile(const QString &path);
+
+    const QString &text() const { return m_text; }
+    int textLength() const { return int(m_text.size()); }
+    int find(const QString &query, int start, int length) const;
+
+private:
+    QString m_text;
+};

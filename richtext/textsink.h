@@ -1,0 +1,34 @@
+#pragma once
+// A sink that builds exactly the raw text a QTextDocument built from the same calls
+// holds (QTextDocument::toRawText), without building the document: paragraphs end in
+// U+2029, a table is U+FDD0 before each cell (row by row, short rows filled out to the
+// widest) and U+FDD1 after the last, a picture is U+FFFC.
+
+#include "richtext/rtfsink.h"
+
+#include <vector>
+
+class RtfTextSink : public RtfSink {
+public:
+    const QString &text() const { return m_text; }
+
+    void text(const QString &run, const RtfCharFormat &format) override;
+    void image(const RtfImage &image, const RtfCharFormat &format) override;
+    void paragraphFormat(const RtfParaFormat &) override {}
+    void paragraphBreak() override;
+    void noteSeparator() override {}
+
+    void beginTable() override;
+    void beginRow() override;
+    void beginCell() override;
+    void endCell() override {}
+    void endRow() override {}
+    void endTable() override;
+
+private:
+    using Row = std::vector<QString>;
+    QString &current();
+
+    QString m_text;
+    std::vector<std::vector<Row>> m_tables;   // open tables, innermost last
+};
