@@ -29,7 +29,7 @@ QRectF readRect(QXmlStreamReader &xml)
 bool isControl(const QString &cls)
 {
     return cls == "QListWidget" || cls == "QLineEdit" || cls == "RichTextView" || cls == "TextOnlyView"
-        || cls == "QTextBrowser";
+        || cls == "QTextBrowser" || cls == "PageView";
 }
 
 } // namespace
