@@ -14,11 +14,20 @@ import json
 import os
 import platform
 import statistics
+import subprocess
 import sys
 
 UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 QUERIES = ("few", "ch9only", "letter")
 QUERY_WORDS = {"few": "صادقة", "ch9only": "استفسار", "letter": "ا"}
+
+
+def package_version(name):
+    try:
+        return subprocess.run(["dpkg-query", "-W", "-f=${Version}", name], capture_output=True,
+                              text=True, check=True).stdout or "unknown"
+    except (OSError, subprocess.CalledProcessError):
+        return "unknown"
 
 
 def cpu_model():
@@ -134,13 +143,40 @@ def main(results, output):
         f"- Machine: {os.cpu_count()} cores, {cpu_model()}",
         f"- Load average when risala-bench started: "
         f"{', '.join(f'{x:.2f}' for x in ctx.get('load_avg', [])) or 'unknown'}",
-        f"- Google Benchmark library build: {ctx.get('library_build_type', 'unknown')}",
+        f"- Qt {package_version('libqt6core6')}, Google Benchmark {package_version('libbenchmark-dev')} "
+        f"(library built as {ctx.get('library_build_type', 'unknown')})",
         "",
         "## Goals",
         "",
         "| ratio | measured | goal | met |",
         "| --- | --- | --- | --- |",
         *goals,
+        "",
+        "## What is measured",
+        "",
+        "- `BM_ChapterOpen/N`: stage chapter N and load it into a rich text view of the",
+        "  reader's size (711 × 308, right to left), laid out completely at the view's width.",
+        "- `BM_LayoutOnly/N`: Qt's layout alone of the same document in the same view",
+        "  (every block marked dirty, then laid out): the floor for showing the chapter.",
+        "- `BM_RtfToDocument/N`, `BM_RtfToText/N`: the RTF reader alone, from bytes in",
+        "  memory, into a QTextDocument and into raw text.",
+        "- `BM_SearchBook/Q`: one search as the search window runs it (its search handler,",
+        "  the rows listed; the information box that a full table opens is accepted at once).",
+        "- `BM_SearchViaTextEdit/Q`: the same search done with a text widget: every",
+        "  chapter staged, loaded into a shown 711 × 308 view, laid out and walked with",
+        "  QTextDocument::find.",
+        "- `BM_InflateBook` + `BM_ScanBook/Q`: the floor of a search: the nine chapters",
+        "  inflated into memory, and every occurrence found in their raw texts in memory",
+        "  (up to the table's 1000). The letter's search stops in chapter 3, so for it this",
+        "  floor (all nine chapters inflated) is generous.",
+        "- Start-up: `risala-probe-start` runs the program's own start (application object,",
+        "  bundled fonts, the five windows, the splash shown) and ends after the splash",
+        "  picture's first paint; `risala-probe-minimal` shows one frameless 550 × 315",
+        "  window with the splash JPEG decoded by Qt, and ends after its first paint.",
+        "- Memory: `risala-probe-soak LOADS SEARCHES` drives the real windows offscreen:",
+        "  a warm-up (every chapter opened in the reader through its chapter list handler,",
+        "  each query searched once), then LOADS chapter openings and SEARCHES searches; it",
+        "  prints its resident set size after the warm-up and at the end.",
         "",
         "## risala-bench (medians of 5 repetitions)",
         "",
