@@ -90,6 +90,7 @@ constexpr auto keywordTable = [] {
         {"ri", K::RightIndent}, {"fi", K::FirstIndent}, {"sb", K::SpaceBefore},
         {"sa", K::SpaceAfter}, {"sl", K::LineSpacing}, {"slmult", K::LineMultiple},
         {"outlinelevel", K::OutlineLevel}, {"intbl", K::InTable}, {"itap", K::TableLevel},
+        {"trowd", K::RowDefaults}, {"rtlrow", K::RtlRow}, {"ltrrow", K::LtrRow},
 
         {"par", K::Par}, {"sect", K::Sect}, {"line", K::Line}, {"page", K::Page},
         {"cell", K::Cell}, {"nestcell", K::NestCell}, {"row", K::Row}, {"nestrow", K::NestRow},
