@@ -115,6 +115,10 @@ void TestRtfReader::readsRule_data()
     QTest::newRow("table cells")
         << QByteArray(R"({\rtf1 before\par\trowd\cellx100\cellx200\pard\intbl x\cell y\cell\row\pard after\par})")
         << true << u"before\nx\ny\nafter"_qs;
+    QTest::newRow("right-to-left table reads from its right edge, short row filled at the left")
+        << QByteArray(R"({\rtf1\trowd\rtlrow\cellx100\cellx200\pard\intbl\rtlpar a\cell b\cell\row)"
+                      R"(\trowd\rtlrow\cellx100\pard\intbl\rtlpar c\cell\row})")
+        << true << u"\nb\na\n\nc\n"_qs;
     QTest::newRow("nested table")
         << QByteArray(R"({\rtf1\trowd\cellx500\pard\intbl\itap1 outer\par\pard\intbl\itap2 in1\nestcell in2\nestcell)"
                       R"({\*\nesttableprops\trowd\cellx100\cellx200\nestrow}{\nonesttables fallback})"
