@@ -379,6 +379,12 @@ void TestSearchWindow::reopeningKeepsQueryAndRows()
     // Closing the search window takes the reader opened over it along.
     QVERIFY(!bookf->isVisible());
     QCOMPARE(bookf->parentWidget(), nullptr);
+    // Opened from the menu, the reader is back on the last opened hit.
+    whileModal([] { bookf->exec(); }, [] {
+        QCOMPARE(bookf->ListBox1->currentRow(), ser_hits[1].chapter - 1);
+        QCOMPARE(bookf->RichEdit1->selStart(), ser_hits[1].sel_start);
+        QCOMPARE(readerSelection(), QStringLiteral("Internet"));
+    });
 }
 
 QTEST_MAIN(TestSearchWindow)
