@@ -3,8 +3,11 @@
 
 #include "tools/bench/bookdata.h"
 
+#include "richtext/documentsink.h"
 #include "richtext/rtfreader.h"
 #include "richtext/textsink.h"
+
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -43,10 +46,31 @@ BENCHMARK_CAPTURE(BM_ScanBook, few, bench::kFewQuery)->Unit(benchmark::kMicrosec
 BENCHMARK_CAPTURE(BM_ScanBook, ch9only, bench::kChapter9Query)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ScanBook, letter, bench::kLetterQuery)->Unit(benchmark::kMicrosecond);
 
+std::string_view chapterData(int n)
+{
+    const QByteArray &bytes = bench::chapterBytes(n);
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
+
+void BM_RtfToDocument(benchmark::State &state)
+{
+    const std::string_view data = chapterData(int(state.range(0)));
+    int characters = 0;
+    for (auto _ : state) {
+        QTextDocument document;
+        RtfDocumentSink sink(&document);
+        readRtf(data, sink);
+        characters = document.characterCount();
+        benchmark::DoNotOptimize(characters);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(data.size()));
+    state.counters["chars"] = characters;
+}
+BENCHMARK(BM_RtfToDocument)->DenseRange(1, bench::kChapters)->Unit(benchmark::kMicrosecond);
+
 void BM_RtfToText(benchmark::State &state)
 {
-    const QByteArray &bytes = bench::chapterBytes(int(state.range(0)));
-    const std::string_view data(bytes.constData(), std::size_t(bytes.size()));
+    const std::string_view data = chapterData(int(state.range(0)));
     qsizetype length = 0;
     for (auto _ : state) {
         RtfTextSink sink;
@@ -54,7 +78,7 @@ void BM_RtfToText(benchmark::State &state)
         length = sink.rawText().size();
         benchmark::DoNotOptimize(length);
     }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes.size());
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(data.size()));
     state.counters["chars"] = double(length);
 }
 BENCHMARK(BM_RtfToText)->DenseRange(1, bench::kChapters)->Unit(benchmark::kMicrosecond);
