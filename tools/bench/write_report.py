@@ -42,13 +42,14 @@ def cpu_model():
 
 
 class Bench:
-    """Medians (in milliseconds) and counters of risala-bench, by benchmark name."""
+    """Medians of CPU and wall-clock time (in milliseconds), the CPU time's coefficient
+    of variation, and the counters of risala-bench, by benchmark name."""
 
     def __init__(self, path):
         with open(path, encoding="utf-8") as f:
             data = json.load(f)
         self.context = data.get("context", {})
-        self.medians, self.counters, self.errors = {}, {}, {}
+        self.medians, self.walls, self.cvs, self.counters, self.errors = {}, {}, {}, {}, {}
         skip = {"name", "run_name", "run_type", "repetitions", "repetition_index",
                 "threads", "iterations", "real_time", "cpu_time", "time_unit",
                 "aggregate_name", "aggregate_unit", "family_index",
@@ -58,10 +59,15 @@ class Bench:
             if b.get("error_occurred"):
                 self.errors[name] = b.get("error_message", "failed")
                 continue
-            if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median":
-                self.medians[name] = b["real_time"] * UNIT_TO_MS[b["time_unit"]]
+            if b.get("run_type") != "aggregate":
+                continue
+            if b.get("aggregate_name") == "median":
+                self.medians[name] = b["cpu_time"] * UNIT_TO_MS[b["time_unit"]]
+                self.walls[name] = b["real_time"] * UNIT_TO_MS[b["time_unit"]]
                 self.counters[name] = {k: v for k, v in b.items() if k not in skip
                                        and isinstance(v, (int, float))}
+            elif b.get("aggregate_name") == "cv":
+                self.cvs[name] = b["cpu_time"]
 
     def get(self, name):
         return self.medians.get(name)
@@ -137,7 +143,10 @@ def main(results, output):
         "# Benchmarks",
         "",
         "Written by `scripts/bench`; run it again to refresh. Figures are medians; every",
-        "ratio below comes from this one run. Time is wall-clock time.",
+        "ratio below comes from this one run. risala-bench's ratios use CPU time, which",
+        "a busy shared machine disturbs less than wall-clock time (the benchmarks run in",
+        "one thread, and staging goes to a directory in memory); whole processes are",
+        "timed by the wall clock.",
         "",
         f"- Date: {datetime.datetime.now(datetime.timezone.utc).strftime('%Y-%m-%d %H:%M UTC')}",
         f"- Machine: {os.cpu_count()} cores, {cpu_model()}",
@@ -183,16 +192,18 @@ def main(results, output):
         "Queries: few = «صادقة» (8 hits in chapters 1, 2, 3, 7, 8, 9), ch9only = «استفسار»",
         "(11 hits, chapter 9 only), letter = «ا» (fills the 1000-hit table in chapter 3).",
         "",
-        "| benchmark | median | counters |",
-        "| --- | --- | --- |",
+        "| benchmark | CPU time | wall clock | CV of CPU time | counters |",
+        "| --- | --- | --- | --- | --- |",
     ]
     names = list(bench.medians) + [n for n in bench.errors if n not in bench.medians]
     for name in names:
         if name in bench.medians:
             counters = ", ".join(f"{k} {v:g}" for k, v in bench.counters[name].items())
-            lines.append(f"| `{name}` | {ms(bench.medians[name])} | {counters} |")
+            cv = bench.cvs.get(name)
+            lines.append(f"| `{name}` | {ms(bench.medians[name])} | {ms(bench.walls[name])} | "
+                         f"{'' if cv is None else f'{cv:.1%}'} | {counters} |")
         else:
-            lines.append(f"| `{name}` | not measured: {bench.errors[name]} | |")
+            lines.append(f"| `{name}` | not measured: {bench.errors[name]} | | | |")
     lines += [
         "",
         "## Whole processes (hyperfine medians)",
