@@ -33,14 +33,6 @@ RtfDocumentSink::RtfDocumentSink(QTextDocument *document)
     : m_document(document), m_cursor(document)
 {
     m_cursor.movePosition(QTextCursor::End);
-    // Outside an edit, every insertion would place the cursor on screen anew, itemizing
-    // its whole paragraph so far: quadratic in the length of a paragraph.
-    m_cursor.beginEditBlock();
-}
-
-RtfDocumentSink::~RtfDocumentSink()
-{
-    m_cursor.endEditBlock();
 }
 
 const QTextCharFormat &RtfDocumentSink::charFormat(const RtfCharFormat &format)

@@ -16,13 +16,8 @@ class QTextTable;
 
 class RtfDocumentSink : public RtfSink {
 public:
-    // Appends to the end of the document, which should be empty. The whole document
-    // is built as one edit, which ends when the sink goes: only then do the document's
-    // layout and its observers hear of it.
+    // Appends to the end of the document, which should be empty.
     explicit RtfDocumentSink(QTextDocument *document);
-    ~RtfDocumentSink() override;
-    RtfDocumentSink(const RtfDocumentSink &) = delete;
-    RtfDocumentSink &operator=(const RtfDocumentSink &) = delete;
 
     void text(const QString &run, const RtfCharFormat &format) override;
     void image(const RtfImage &image, const RtfCharFormat &format) override;

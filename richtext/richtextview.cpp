@@ -59,11 +59,8 @@ void RichTextView::loadFromFile(const QString &path)
     // lay it all out again at its width. A null size leaves that one pass to the view.
     doc->setPageSize(QSizeF(0, 0));
     doc->setDefaultFont(font());
-    {
-        // The sink's edit ends here, before any layout exists to hear of it.
-        RtfDocumentSink sink(doc.get());
-        readRichTextFile(path, sink);
-    }
+    RtfDocumentSink sink(doc.get());
+    readRichTextFile(path, sink);
 
     // The text control deletes a document of its own when it is replaced; ours go here.
     const QPointer<QTextDocument> old = document();
