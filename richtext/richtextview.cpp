@@ -55,8 +55,10 @@ void RichTextView::loadFromFile(const QString &path)
     auto doc = std::make_unique<QTextDocument>(this);
     setUpDocument(doc.get());
     doc->setDefaultFont(font());
-    RtfDocumentSink sink(doc.get());
-    readRichTextFile(path, sink);
+    {
+        RtfDocumentSink sink(doc.get());
+        readRichTextFile(path, sink);
+    }
 
     // The text control deletes a document of its own when it is replaced; ours go here.
     const QPointer<QTextDocument> old = document();
