@@ -2,7 +2,8 @@
 // The content store: the only way book content enters the program.
 // Chapters and pages live as blobs in the program image; a caller stages one
 // into a fixed file in the staging directory and hands that path to a viewer.
-// Every failure throws std::runtime_error carrying the text the error box shows.
+// Every failure throws std::runtime_error carrying the text the error box shows
+// (UTF-8, as a path may hold any character).
 
 #include <QByteArray>
 #include <QString>
@@ -28,24 +29,35 @@ public:
 
 // Holds the staging directory's advisory lock, so two running copies of the
 // program take turns: take it before staging and keep it until the staged file
-// has been loaded (and deleted, where the caller deletes it).
+// has been loaded (and deleted, where the caller deletes it). The constructor
+// waits while another copy holds the lock. Within one process the lock nests: an
+// inner StagingLock while an outer one is held takes nothing and never blocks.
+// When the lock file cannot be opened (the directory is missing or not private),
+// nothing is held and the staging that follows reports the failure.
 class StagingLock {
 public:
     StagingLock();
     ~StagingLock();
     StagingLock(const StagingLock &) = delete;
     StagingLock &operator=(const StagingLock &) = delete;
-private:
-    int m_fd = -1;
 };
 
+// Stages blobs into the staging directory. Nothing is cached: every call reads
+// the blob (and inflates a chapter) anew. Throws, with every stream and the file
+// released first:
+//   "Resource trial3 not found"       no such blob (the name key);
+//   "Cannot create file <full path>"  the file, or the private directory, is unusable;
+//   "error"                           damaged or truncated compressed data;
+//   "Stream write error"              the file cannot be written in full.
 class ContentStore {
 public:
     explicit ContentStore(const BlobSource &blobs);
 
     // Inflate chapter n (1..9) into <staging>/5.rtf and return that path.
+    // The file is created (emptied) before the blob is looked up.
     QString stageChapter(int n) const;
     // Copy page n (1..3) into <staging>/n.htm and return that path.
+    // The blob is looked up before the file is created.
     QString stagePage(int n) const;
 
     // The shared store over the program's own resources.
@@ -56,11 +68,13 @@ private:
 };
 
 // The private staging directory ("risala" under the XDG runtime directory).
+// Staging requires it to be a real directory (not a symbolic link), owned by
+// this user and writable by nobody else.
 QString stagingDirectory();
 // Full path of a staging file such as "5.rtf".
 QString stagingFilePath(const QString &fileName);
-// Create the staging directory without testing first; any failure is ignored
-// and shows up later as the file-creation error.
+// Create the staging directory (mode 0700) without testing first; any failure
+// is ignored and shows up later as the file-creation error.
 void ensureStagingDir();
 // Test for the staging directory once and create it only when missing.
 void ensureStagingDirIfMissing();

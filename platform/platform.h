@@ -9,4 +9,8 @@ namespace risala::platform {
 // or Qt's own private fallback when it is unset.
 QString stagingLocation();
 
+// Before the application object exists: run through XWayland on a Wayland session
+// (the windows need to place themselves and stay on top), or say why not.
+void chooseDisplayPlatform();
+
 } // namespace risala::platform

@@ -1,2 +1,28 @@
-#include <QApplication>
-int main(int argc, char **argv) { QApplication app(argc, argv); return 0; }
+// The program's entry: create the five windows hidden, show the splash, run.
+
+#include "platform/platform.h"
+#include "shell/skin/application.h"
+#include "shell/skin/fonts.h"
+#include "shell/skin/messages.h"
+#include "shell/splash.h"
+#include "shell/windows.h"
+
+#include <exception>
+
+int main(int argc, char **argv)
+{
+    risala::platform::chooseDisplayPlatform();
+    Application app(argc, argv);
+    try {
+        risala::registerBundledFonts();
+        app.setFont(risala::windowFont());
+        risala::createWindows();
+    } catch (const std::exception &e) {
+        risala::showError(QString::fromUtf8(e.what()));
+        return 1;
+    }
+    splashf->show();
+    const int code = app.exec();
+    risala::destroyWindows();
+    return code;
+}

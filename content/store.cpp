@@ -1,0 +1,80 @@
+#include "content/store.h"
+
+#include "content/inflate_stream.h"
+#include "content/staging_file.h"
+
+#include <QFileInfo>
+#include <QResource>
+
+#include <stdexcept>
+
+namespace risala {
+
+std::optional<QByteArray> ResourceBlobSource::find(const QString &type, const QString &name) const
+{
+    const QString path = QStringLiteral(":/") + type.toUpper() + QLatin1Char('/') + name.toUpper();
+    // A name that reaches a resource folder ("rtf", "") is no blob.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    const QResource resource(path);
+    // The blobs are stored uncompressed, so this is the bytes in the image, not a copy.
+    return resource.uncompressedData();
+}
+
+ContentStore::ContentStore(const BlobSource &blobs)
+    : m_blobs(blobs)
+{
+}
+
+ContentStore &ContentStore::instance()
+{
+    static const ResourceBlobSource resources;
+    static ContentStore store(resources);
+    return store;
+}
+
+namespace {
+
+std::optional<QByteArray> findBlob(const BlobSource &blobs, const QString &type, const QString &name)
+{
+    std::optional<QByteArray> blob = blobs.find(type, name);
+    if (!blob)
+        throw std::runtime_error("Resource " + name.toStdString() + " not found");
+    return blob;
+}
+
+} // namespace
+
+QString ContentStore::stageChapter(int n) const
+{
+    // Declared in the reverse of their release order (file, decompression stream,
+    // blob), which holds on every way out; the file is created first all the same.
+    std::optional<QByteArray> blob;
+    std::optional<InflateStream> inflated;
+    StagingFile file(QStringLiteral("5.rtf"));
+
+    blob = findBlob(m_blobs, QStringLiteral("rtf"), QStringLiteral("trial") + QString::number(n));
+    inflated.emplace(QByteArrayView(*blob));
+
+    char buffer[4096];
+    for (;;) {
+        const std::size_t count = inflated->read(buffer, sizeof buffer);
+        if (count == 0)
+            break;
+        file.write(buffer, count);
+    }
+    file.close();
+    return file.path();
+}
+
+QString ContentStore::stagePage(int n) const
+{
+    const std::optional<QByteArray> blob =
+        findBlob(m_blobs, QStringLiteral("htm"), QStringLiteral("first") + QString::number(n));
+    StagingFile file(QString::number(n) + QStringLiteral(".htm"));
+    file.write(blob->constData(), static_cast<std::size_t>(blob->size()));
+    file.close();
+    return file.path();
+}
+
+} // namespace risala

@@ -1,0 +1,122 @@
+"""Drives the real program on a real X server for the desktop test tier.
+
+Windows are found by the program's PID and told apart by their size; pointer and
+keyboard input go through xdotool, so the program sees real X events.
+"""
+import os
+import subprocess
+import tempfile
+import time
+
+SIZES = {
+    "splash": (552, 316),
+    "main": (640, 480),
+    "book": (800, 600),
+    "search": (640, 251),
+    "html": (800, 600),
+}
+
+
+def run(*args):
+    return subprocess.run(args, capture_output=True, text=True).stdout
+
+
+class Program:
+    def __init__(self, binary, env=None, scale=1):
+        self.scale = scale
+        self.runtime = tempfile.mkdtemp(prefix="risala-desktop-")
+        os.chmod(self.runtime, 0o700)
+        environment = dict(os.environ)
+        environment["XDG_RUNTIME_DIR"] = self.runtime
+        environment.pop("QT_QPA_PLATFORM", None)
+        environment.update(env or {})
+        self.proc = subprocess.Popen([binary], env=environment, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.started = time.monotonic()
+
+    def elapsed(self):
+        return time.monotonic() - self.started
+
+    def windows(self):
+        """Mapped top-level windows of the program: a list of (name, id, x, y, w, h)."""
+        out = []
+        ids = run("xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)).split()
+        for wid in ids:
+            info = run("xwininfo", "-id", wid)
+            fields = {}
+            for line in info.splitlines():
+                line = line.strip()
+                for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height", "Map State"):
+                    if line.startswith(key + ":"):
+                        fields[key] = line.split(":", 1)[1].strip()
+            if fields.get("Map State") != "IsViewable":
+                continue
+            w, h = int(fields["Width"]), int(fields["Height"])
+            for name, size in SIZES.items():
+                if (size[0] * self.scale, size[1] * self.scale) == (w, h):
+                    out.append((name, wid, int(fields["Absolute upper-left X"]),
+                                int(fields["Absolute upper-left Y"]), w, h))
+        return out
+
+    def shown(self):
+        return {w[0] for w in self.windows()}
+
+    def window(self, name):
+        for w in self.windows():
+            if w[0] == name:
+                return w
+        return None
+
+    def wait_for(self, predicate, timeout=20.0, step=0.02):
+        """Polls until predicate() is true; returns the program's elapsed time then."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if predicate():
+                return self.elapsed()
+            time.sleep(step)
+        raise AssertionError("timed out waiting; windows shown: %s" % sorted(self.shown()))
+
+    def wait_shown(self, name, timeout=20.0):
+        return self.wait_for(lambda: name in self.shown(), timeout)
+
+    def wait_hidden(self, name, timeout=20.0):
+        return self.wait_for(lambda: name not in self.shown(), timeout)
+
+    def click(self, name, x, y, button=1, repeat=1):
+        """Clicks at window-relative (x, y), in 96-dpi layout pixels, with a real pointer
+        event; returns the time
+        just before the click was sent."""
+        w = self.window(name)
+        assert w, "%s is not shown" % name
+        x, y = int(x * self.scale), int(y * self.scale)
+        run("xdotool", "mousemove", "--sync", str(w[2] + x), str(w[3] + y))
+        time.sleep(0.05)
+        before = self.elapsed()
+        run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
+        return before
+
+    def move(self, name, x, y):
+        w = self.window(name)
+        x, y = int(x * self.scale), int(y * self.scale)
+        run("xdotool", "mousemove", "--sync", str(w[2] + x), str(w[3] + y))
+
+    def keys(self, *keys):
+        run("xdotool", "key", "--delay", "30", *keys)
+
+    def type(self, text):
+        run("xdotool", "type", "--delay", "40", text)
+
+    def screenshot(self, path):
+        run("import", "-window", "root", path)
+
+    def wait_exit(self, timeout=20.0):
+        self.proc.wait(timeout)
+        return self.elapsed()
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def stop(self):
+        if self.alive():
+            self.proc.kill()
+            self.proc.wait()
