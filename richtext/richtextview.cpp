@@ -31,6 +31,18 @@ RichTextView::RichTextView(QWidget *parent) : QTextEdit(parent)
     setUndoRedoEnabled(false);
     setUpDocument(document());
     watchText(document());
+
+    // Lines wrap to the width, so there is nothing to scroll sideways. Qt still counts
+    // a paragraph with a hanging indent wider than it is, and a right-to-left view
+    // would show everything shifted by the difference: keep the right edge in place.
+    QScrollBar *sideways = horizontalScrollBar();
+    const auto pin = [this, sideways] {
+        const int home = isRightToLeft() ? sideways->maximum() : sideways->minimum();
+        if (sideways->value() != home)
+            sideways->setValue(home);
+    };
+    connect(sideways, &QScrollBar::rangeChanged, this, pin);
+    connect(sideways, &QScrollBar::valueChanged, this, pin);
 }
 
 void RichTextView::watchText(QTextDocument *doc)
