@@ -72,6 +72,7 @@ QStringList search(const QString &query)
 void doubleClickRow(int row)
 {
     QListWidget *list = searchf->ListBox1;
+    list->scrollToItem(list->item(row));
     const QPoint at = list->visualItemRect(list->item(row)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
