@@ -8,6 +8,7 @@
 #include "shell/windows.h"
 
 #include <QDirIterator>
+#include <QImageReader>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -145,8 +146,10 @@ int pageCount(const QString &pdf)
 QImage renderPage(const QString &pdf, int page, const QString &scratch)
 {
     const QString prefix = scratch + "/page";
-    output("pdftoppm", {"-r", QString::number(printDpi), "-f", QString::number(page), "-l",
+    output("pdftoppm", {"-q", "-r", QString::number(printDpi), "-f", QString::number(page), "-l",
                         QString::number(page), "-gray", "-singlefile", pdf, prefix});
+    // A page at 600 dpi is larger than Qt reads by default.
+    QImageReader::setAllocationLimit(512);
     return QImage(prefix + ".pgm");
 }
 
@@ -233,7 +236,9 @@ private slots:
         QVERIFY2(pages >= 2, qPrintable(QString("%1 page(s)").arg(pages)));
 
         QTemporaryDir scratch;
-        const Ink first = inkOf(renderPage(pdf, 1, scratch.path()));
+        const QImage page1 = renderPage(pdf, 1, scratch.path());
+        QVERIFY(!page1.isNull());
+        const Ink first = inkOf(page1);
         QVERIFY(!first.box.isEmpty());
         QVERIFY2(printedArea.adjusted(-edgeBlur, -edgeBlur, edgeBlur, edgeBlur).contains(first.box),
                  qPrintable(QString("ink at %1,%2 to %3,%4").arg(first.box.left()).arg(first.box.top())
@@ -249,7 +254,9 @@ private slots:
                  qPrintable(QString("%1 of %2 lines end at the right edge")
                                 .arg(rightAligned).arg(first.lineRightEnds.size())));
         // Every page keeps to the same rectangle.
-        const Ink last = inkOf(renderPage(pdf, pages, scratch.path()));
+        const QImage lastPage = renderPage(pdf, pages, scratch.path());
+        QVERIFY(!lastPage.isNull());
+        const Ink last = inkOf(lastPage);
         QVERIFY(!last.box.isEmpty());
         QVERIFY(printedArea.adjusted(-edgeBlur, -edgeBlur, edgeBlur, edgeBlur).contains(last.box));
     }
@@ -265,7 +272,9 @@ private slots:
         QVERIFY(!pdf.isEmpty());
         QCOMPARE(pageCount(pdf), 1);
         QTemporaryDir scratch;
-        QVERIFY(inkOf(renderPage(pdf, 1, scratch.path())).box.isEmpty());
+        const QImage page = renderPage(pdf, 1, scratch.path());
+        QVERIFY(!page.isNull());
+        QVERIFY(inkOf(page).box.isEmpty());
     }
 
     // Run by ctest a second time with CUPS_SERVER naming a socket where no server listens.
