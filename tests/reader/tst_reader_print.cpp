@@ -259,6 +259,7 @@ private slots:
         const Ink last = inkOf(lastPage);
         QVERIFY(!last.box.isEmpty());
         QVERIFY(printedArea.adjusted(-edgeBlur, -edgeBlur, edgeBlur, edgeBlur).contains(last.box));
+        QFile::remove(pdf);
     }
 
     void emptyViewPrintsOneEmptyPage()
@@ -275,6 +276,7 @@ private slots:
         const QImage page = renderPage(pdf, 1, scratch.path());
         QVERIFY(!page.isNull());
         QVERIFY(inkOf(page).box.isEmpty());
+        QFile::remove(pdf);
     }
 
     // Run by ctest a second time with CUPS_SERVER naming a socket where no server listens.
