@@ -1,8 +1,10 @@
 # Test printer: makes sure a CUPS server runs (starting cupsd when none answers, and
 # recording its PID in `started` so the caller stops it) with a 600 dpi PDF printer
-# named risala-pdf (cups-pdf) as the default destination. Returns non-zero, saying why,
-# when that cannot be arranged.
+# named risala-pdf (cups-pdf) as the default destination, and a second one that refuses
+# every job, for the printing tests' failure case. Returns non-zero, saying why, when
+# that cannot be arranged.
 test_printer_name=risala-pdf
+refusing_printer_name=risala-pdf-refusing
 
 cups_answers() {
   lpstat -r 2>/dev/null | grep -q 'scheduler is running'
@@ -35,6 +37,10 @@ start_test_printer() {
     quiet_lpadmin -p "$test_printer_name" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd || return 1
   fi
   quiet_lpadmin -p "$test_printer_name" -E -o Resolution=600dpi || return 1
+  if ! lpstat -p "$refusing_printer_name" >/dev/null 2>&1; then
+    quiet_lpadmin -p "$refusing_printer_name" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd || return 1
+  fi
+  cupsreject -r "refuses every job, for the tests" "$refusing_printer_name" || return 1
   quiet_lpadmin -d "$test_printer_name" || return 1
   # A destination named in the environment would win over the server's default.
   unset LPDEST PRINTER

@@ -12,6 +12,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -243,14 +244,15 @@ private slots:
         QVERIFY2(printedArea.adjusted(-edgeBlur, -edgeBlur, edgeBlur, edgeBlur).contains(first.box),
                  qPrintable(QString("ink at %1,%2 to %3,%4").arg(first.box.left()).arg(first.box.top())
                                 .arg(first.box.right()).arg(first.box.bottom())));
-        // The lines use the whole width and end at its right edge.
+        // The lines use the whole width, and most end at its right edge (headings,
+        // indented paragraphs and list items keep their own places).
         QVERIFY(first.box.left() < printedArea.left() + printDpi);
         QVERIFY(first.box.right() > printedArea.right() - printDpi / 10);
         int rightAligned = 0;
         for (int end : first.lineRightEnds)
             if (end > printedArea.right() - printDpi / 10)
                 ++rightAligned;
-        QVERIFY2(rightAligned * 10 >= int(first.lineRightEnds.size()) * 8,
+        QVERIFY2(rightAligned * 2 > int(first.lineRightEnds.size()),
                  qPrintable(QString("%1 of %2 lines end at the right edge")
                                 .arg(rightAligned).arg(first.lineRightEnds.size())));
         // Every page keeps to the same rectangle.
@@ -277,6 +279,23 @@ private slots:
         QVERIFY(!page.isNull());
         QVERIFY(inkOf(page).box.isEmpty());
         QFile::remove(pdf);
+    }
+
+    // A job the print system refuses: its reason in the error box. The refusing
+    // printer (scripts/lib/printer.sh) is made this process's default by LPDEST.
+    void refusedJobShowsTheReason()
+    {
+        REQUIRE_DEFAULT_CUPS_PRINTER();
+        const QString refusing = QStringLiteral("risala-pdf-refusing");
+        if (!output("lpstat", {"-a", refusing}).contains("not accepting"))
+            QSKIP("no refusing test printer (scripts/test sets one up)");
+        qputenv("LPDEST", refusing.toLocal8Bit());
+        const auto restore = qScopeGuard([] { qunsetenv("LPDEST"); });
+        QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), refusing);
+        BoxCatcher box;
+        QTest::mouseClick(bookf->Label5, Qt::LeftButton);
+        QVERIFY(box.seen());
+        QCOMPARE(box.text(), "Destination \"" + refusing + "\" is not accepting jobs.");
     }
 
     // Run by ctest a second time with CUPS_SERVER naming a socket where no server listens.
