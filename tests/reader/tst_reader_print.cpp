@@ -54,11 +54,13 @@ struct Job {
     QString state;
 };
 
-QList<Job> jobsOf(const QString &printer)
+// Jobs from ipptool's table of job-id, job-name, job-state.
+QList<Job> ippJobs(const QString &printer, const QStringList &request)
 {
     QList<Job> jobs;
-    const QStringList lines = output("ipptool", {"-c", "ipp://localhost/printers/" + printer,
-                                                 RISALA_SOURCE_DIR "/tests/reader/jobs.test"})
+    const QStringList lines = output("ipptool", QStringList{"-c"} + request.mid(1)
+                                                    + QStringList{"ipp://localhost/printers/" + printer,
+                                                                  request.first()})
                                   .split('\n', Qt::SkipEmptyParts);
     for (const QString &line : lines.mid(1)) {
         const QStringList fields = line.split(',');
@@ -67,6 +69,18 @@ QList<Job> jobsOf(const QString &printer)
         jobs << Job{fields.first().toInt(), fields.mid(1, fields.size() - 2).join(','), fields.last()};
     }
     return jobs;
+}
+
+QList<Job> jobsOf(const QString &printer)
+{
+    return ippJobs(printer, {RISALA_SOURCE_DIR "/tests/reader/jobs.test"});
+}
+
+Job jobOf(const QString &printer, int id)
+{
+    const QList<Job> jobs =
+        ippJobs(printer, {RISALA_SOURCE_DIR "/tests/reader/job.test", "-d", QStringLiteral("job=%1").arg(id)});
+    return jobs.isEmpty() ? Job{} : jobs.first();
 }
 
 int lastJobId(const QString &printer)
@@ -87,7 +101,7 @@ Job finishedJobAfter(const QString &printer, int after)
             for (const Job &job : jobsOf(printer)) {
                 if (job.id > after && (job.state == "completed" || job.state == "aborted"
                                        || job.state == "canceled")) {
-                    found = job;
+                    found = jobOf(printer, job.id);
                     return true;
                 }
             }
