@@ -1,6 +1,7 @@
 #include "shell/skin/fonts.h"
 
 #include <QFontDatabase>
+#include <QResource>
 
 #include <array>
 #include <stdexcept>
@@ -76,7 +77,12 @@ void registerBundledFonts()
     if (registered)
         return;
     for (const BundledFont &font : bundledFonts) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(font.resource));
+        // The resource is stored uncompressed: hand its bytes over in place.
+        const QResource resource(QString::fromLatin1(font.resource));
+        const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
+            : resource.uncompressedData();
+        const int id = QFontDatabase::addApplicationFontFromData(data);
         const QStringList names = QFontDatabase::applicationFontFamilies(id);
         if (id < 0 || names.isEmpty())
             throw std::runtime_error(std::string("cannot register the bundled font ") + font.resource);

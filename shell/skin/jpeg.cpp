@@ -22,7 +22,13 @@ void onError(j_common_ptr info)
     std::longjmp(err->jump, 1);
 }
 
-void onMessage(j_common_ptr, int) {}
+// libjpeg reports damaged data (a file cut short, a corrupt segment) as a warning and
+// goes on with grey pixels; for the program's own artwork that is a failure too.
+void onMessage(j_common_ptr info, int level)
+{
+    if (level < 0)
+        onError(info);
+}
 
 [[noreturn]] void fail(const QString &name, const char *why)
 {
@@ -67,6 +73,28 @@ QImage decodeJpeg(const QByteArray &data, const QString &name)
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return image;
+}
+
+QSize jpegSize(const QByteArray &data, const QString &name)
+{
+    if (data.isEmpty())
+        fail(name, "no data");
+    jpeg_decompress_struct info {};
+    ErrorManager err {};
+    info.err = jpeg_std_error(&err.base);
+    err.base.error_exit = onError;
+    err.base.emit_message = onMessage;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        fail(name, err.message);
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    const QSize size(int(info.image_width), int(info.image_height));
+    jpeg_destroy_decompress(&info);
+    return size;
 }
 
 } // namespace risala

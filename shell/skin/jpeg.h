@@ -9,5 +9,8 @@ namespace risala {
 
 // Decodes data into an RGB image; throws std::runtime_error naming `name` on failure.
 QImage decodeJpeg(const QByteArray &data, const QString &name);
+// Reads only the header: the picture's size. Throws like decodeJpeg when the data is
+// not a JPEG picture.
+QSize jpegSize(const QByteArray &data, const QString &name);
 
 } // namespace risala

@@ -3,18 +3,22 @@
 #include "shell/skin/jpeg.h"
 
 #include <QFile>
+#include <QResource>
 #include <QMouseEvent>
 #include <QPainter>
 #include <stdexcept>
 
 namespace {
 
+// The resource's bytes without a copy where the resource is stored as is.
 QByteArray readResource(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QResource resource(path);
+    if (!resource.isValid())
         throw std::runtime_error(QStringLiteral("Cannot decode picture %1: not found").arg(path).toStdString());
-    return file.readAll();
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+    return resource.uncompressedData();
 }
 
 QString sharpPath(const QString &path)
@@ -33,18 +37,19 @@ Picture::Picture(QWidget *parent) : QWidget(parent)
 
 void Picture::setPicture(const QString &path)
 {
-    m_image = risala::decodeJpeg(readResource(path), path);
+    QByteArray data = readResource(path);
+    m_size = risala::jpegSize(data, path);
+    m_data = std::move(data);
+    m_image = QImage();
+    m_failed = false;
     m_path = path;
     m_sharp = QImage();
-    const QString sharp = sharpPath(path);
-    if (!sharp.isEmpty() && QFile::exists(sharp)) {
-        m_sharp = risala::decodeJpeg(readResource(sharp), sharp);
-        if (m_sharp.size() != m_image.size() * 2)
-            throw std::runtime_error(QStringLiteral("Cannot decode picture %1: not twice the size of %2")
-                                         .arg(sharp, path).toStdString());
-    }
+    m_sharpFailed = false;
+    m_sharpPath = sharpPath(path);
+    if (!m_sharpPath.isEmpty() && !QFile::exists(m_sharpPath))
+        m_sharpPath.clear();
     if (!m_stretch)
-        resize(m_image.size());
+        resize(m_size);
     update();
 }
 
@@ -54,14 +59,39 @@ void Picture::setStretch(bool on)
     update();
 }
 
+const QImage &Picture::image()
+{
+    if (m_image.isNull() && !m_failed && !m_data.isEmpty()) {
+        // A damaged picture is reported once; afterwards it paints as the black ground.
+        m_failed = true;
+        m_image = risala::decodeJpeg(m_data, m_path);
+        m_failed = false;
+    }
+    return m_image;
+}
+
+const QImage &Picture::sharpImage()
+{
+    if (m_sharp.isNull() && !m_sharpFailed && !m_sharpPath.isEmpty()) {
+        // A broken sharp rendering is reported once; the picture then stays at 1x.
+        m_sharpFailed = true;
+        QImage sharp = risala::decodeJpeg(readResource(m_sharpPath), m_sharpPath);
+        if (sharp.size() != m_size * 2)
+            throw std::runtime_error(QStringLiteral("Cannot decode picture %1: not twice the size of %2")
+                                         .arg(m_sharpPath, m_path).toStdString());
+        m_sharp = std::move(sharp);
+        m_sharpFailed = false;
+    }
+    return m_sharp.isNull() ? image() : m_sharp;
+}
+
 void Picture::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRect target = m_stretch ? rect() : QRect(QPoint(0, 0), m_image.size());
-    const bool sharp = !m_sharp.isNull() && devicePixelRatioF() > 1.0;
+    const QRect target = m_stretch ? rect() : QRect(QPoint(0, 0), m_size);
     painter.fillRect(rect(), Qt::black);
-    painter.drawImage(target, sharp ? m_sharp : m_image);
+    painter.drawImage(target, devicePixelRatioF() > 1.0 ? sharpImage() : image());
 }
 
 void Picture::mousePressEvent(QMouseEvent *event)

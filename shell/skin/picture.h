@@ -15,16 +15,19 @@ public:
     explicit Picture(QWidget *parent = nullptr);
 
     QString picture() const { return m_path; }
-    // Loads and decodes the picture at a resource path such as ":/ART/MAIN.JPG" and
-    // sizes the widget to it. A sharper rendering at twice the size ("…@2X.JPG"), when
-    // present, is used on high-density screens. Throws when the picture cannot be decoded.
+    // Takes the picture at a resource path such as ":/ART/MAIN.JPG" and sizes the widget
+    // to it. Its header is read at once (a missing or foreign picture throws here); the
+    // pixels are decoded when the picture is first painted, so windows that are created
+    // at start but shown later cost nothing until then. A sharper rendering at twice the
+    // size ("…@2X.JPG"), when present, is used on high-density screens.
     void setPicture(const QString &path);
 
     bool stretch() const { return m_stretch; }
     void setStretch(bool on);
 
-    QSize naturalSize() const { return m_image.size(); }
-    const QImage &image() const { return m_image; }
+    QSize naturalSize() const { return m_size; }
+    // The decoded picture; throws (once) when its data is damaged.
+    const QImage &image();
 
 signals:
     void clicked();
@@ -36,9 +39,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    const QImage &sharpImage();
+
     QString m_path;
-    QImage m_image;
-    QImage m_sharp;   // optional 2x rendering
+    QByteArray m_data;     // the resource's bytes, in place
+    QSize m_size;
+    QImage m_image;        // decoded on first use
+    bool m_failed = false;
+    QString m_sharpPath;   // the 2x rendering, when there is one
+    QImage m_sharp;        // decoded on first use
+    bool m_sharpFailed = false;
     bool m_stretch = false;
     ClickTracker m_click;
 };
