@@ -36,14 +36,24 @@ constexpr bool isIgnored(unsigned char c) { return c == '\r' || c == '\n' || c =
 
 constexpr bool isLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 constexpr bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr int hexValue(unsigned char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')
-        return (c | 0x20) - 'a' + 10;
-    return -1;
-}
+
+// Hex digits by table: in encoded text digits and letters alternate at random, which
+// defeats branch prediction.
+struct HexValues {
+    std::int8_t value[256] = {};
+    constexpr HexValues()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const auto u = static_cast<unsigned char>(c);
+            value[c] = isDigit(u) ? std::int8_t(c - '0')
+                : (u | 0x20) >= 'a' && (u | 0x20) <= 'f' ? std::int8_t((u | 0x20) - 'a' + 10)
+                                                          : std::int8_t(-1);
+        }
+    }
+};
+inline constexpr HexValues hexValues;
+
+constexpr int hexValue(unsigned char c) { return hexValues.value[c]; }
 
 } // namespace detail
 
