@@ -7,7 +7,8 @@
 namespace risala::platform {
 
 // Parent folder of the private staging directory: the XDG runtime directory,
-// or Qt's own private fallback when it is unset.
+// or Qt's own private fallback when it is unset. Decided at the first call, for the
+// rest of the process.
 QString stagingLocation();
 
 // Before the application object exists: run through XWayland on a Wayland session

@@ -110,25 +110,39 @@ constexpr auto keywordTable = [] {
 }();
 
 // Control words are looked up for every token, so by hashing into an open-addressed
-// table built at compile time rather than by searching.
-constexpr std::uint32_t hashName(std::string_view name)
+// table built at compile time rather than by searching. A slot holds the word's
+// length and its first eight letters as one number, so that most words are told
+// apart without comparing strings; the hash mixes the same number.
+constexpr std::uint64_t namePrefix(std::string_view name)
 {
-    std::uint32_t h = 2166136261u;
-    for (char c : name)
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
+    std::uint64_t prefix = 0;
+    const std::size_t n = name.size() < 8 ? name.size() : 8;
+    for (std::size_t i = 0; i < n; ++i)
+        prefix |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+    return prefix;
 }
 
 constexpr std::size_t SlotCount = 1024;   // a power of two, well over twice the words
 
+constexpr std::size_t hashSlot(std::uint64_t prefix, std::size_t length)
+{
+    return std::size_t(((prefix + length) * 0x9E3779B97F4A7C15ull) >> 54) & (SlotCount - 1);
+}
+
+struct Slot {
+    std::uint64_t prefix = 0;
+    std::int16_t index = -1;   // into keywordTable; -1: empty
+    std::uint8_t length = 0;
+};
+
 constexpr auto slots = [] {
-    std::array<std::int16_t, SlotCount> table{};
-    table.fill(-1);
+    std::array<Slot, SlotCount> table{};
     for (std::size_t i = 0; i < keywordTable.size(); ++i) {
-        std::size_t slot = hashName(keywordTable[i].name) & (SlotCount - 1);
-        while (table[slot] >= 0)
+        const std::string_view name = keywordTable[i].name;
+        std::size_t slot = hashSlot(namePrefix(name), name.size());
+        while (table[slot].index >= 0)
             slot = (slot + 1) & (SlotCount - 1);
-        table[slot] = static_cast<std::int16_t>(i);
+        table[slot] = {namePrefix(name), static_cast<std::int16_t>(i), static_cast<std::uint8_t>(name.size())};
     }
     return table;
 }();
@@ -137,12 +151,14 @@ constexpr auto slots = [] {
 
 Keyword lookupKeyword(std::string_view name)
 {
-    for (std::size_t slot = hashName(name) & (SlotCount - 1);; slot = (slot + 1) & (SlotCount - 1)) {
-        const int index = slots[slot];
-        if (index < 0)
+    const std::uint64_t prefix = namePrefix(name);
+    for (std::size_t slot = hashSlot(prefix, name.size());; slot = (slot + 1) & (SlotCount - 1)) {
+        const Slot &entry = slots[slot];
+        if (entry.index < 0)
             return Keyword::Unknown;
-        if (keywordTable[index].name == name)
-            return keywordTable[index].keyword;
+        if (entry.prefix == prefix && entry.length == name.size()
+            && (name.size() <= 8 || keywordTable[entry.index].name.substr(8) == name.substr(8)))
+            return keywordTable[entry.index].keyword;
     }
 }
 

@@ -117,7 +117,7 @@ public:
     void groupClose();
     void controlWord(std::string_view name, bool hasParam, std::int32_t param);
     void controlSymbol(char symbol);
-    void hexByte(unsigned char byte);
+    void hexBytes(std::string_view bytes);
     void binary(std::string_view bytes);
     void text(std::string_view bytes);
 
@@ -552,12 +552,18 @@ void Reader::text(std::string_view bytes)
     }
 }
 
-void Reader::hexByte(unsigned char byte)
+// Each escape is one character, so the \uc fallback skips one byte per escape; the
+// rest goes on as text, which is read byte by byte alike whether it comes in one
+// piece or many.
+void Reader::hexBytes(std::string_view bytes)
 {
-    if (done() || skippingFallback())
+    if (done())
         return;
-    const char c = static_cast<char>(byte);
-    text(std::string_view(&c, 1));
+    const std::size_t skipped = std::min(std::size_t(m_fallbackLeft), bytes.size());
+    m_fallbackLeft -= int(skipped);
+    bytes.remove_prefix(skipped);
+    if (!bytes.empty())
+        text(bytes);
 }
 
 void Reader::binary(std::string_view bytes)

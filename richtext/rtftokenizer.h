@@ -9,7 +9,7 @@
 //   void groupClose();
 //   void controlWord(std::string_view name, bool hasParam, std::int32_t param);
 //   void controlSymbol(char symbol);        // \~ \- \_ \* \{ ... ; '\n' for \<newline>
-//   void hexByte(unsigned char byte);       // \'hh
+//   void hexBytes(std::string_view bytes);  // a run of \'hh escapes, one byte each
 //   void binary(std::string_view bytes);    // the raw bytes after \binN
 //   void text(std::string_view bytes);      // plain bytes; CR, LF and NUL removed
 
@@ -31,16 +31,29 @@ struct TextStops {
 };
 inline constexpr TextStops textStops;
 
+// Bytes that carry nothing between tokens.
+constexpr bool isIgnored(unsigned char c) { return c == '\r' || c == '\n' || c == '\0'; }
+
 constexpr bool isLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 constexpr bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr int hexValue(unsigned char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')
-        return (c | 0x20) - 'a' + 10;
-    return -1;
-}
+
+// Hex digits by table: in encoded text digits and letters alternate at random, which
+// defeats branch prediction.
+struct HexValues {
+    std::int8_t value[256] = {};
+    constexpr HexValues()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const auto u = static_cast<unsigned char>(c);
+            value[c] = isDigit(u) ? std::int8_t(c - '0')
+                : (u | 0x20) >= 'a' && (u | 0x20) <= 'f' ? std::int8_t((u | 0x20) - 'a' + 10)
+                                                          : std::int8_t(-1);
+        }
+    }
+};
+inline constexpr HexValues hexValues;
+
+constexpr int hexValue(unsigned char c) { return hexValues.value[c]; }
 
 } // namespace detail
 
@@ -114,8 +127,30 @@ void tokenize(std::string_view input, Handler &handler)
             const int high = p < end ? hexValue(*p) : -1;
             const int low = high >= 0 && p + 1 < end ? hexValue(p[1]) : -1;
             if (low >= 0) {
-                handler.hexByte(static_cast<unsigned char>(high * 16 + low));
+                // Encoded text is mostly escapes back to back (often with line breaks
+                // between them), so a run of them goes to the handler in one call.
+                char run[512];
+                std::size_t count = 0;
+                run[count++] = static_cast<char>(high * 16 + low);
                 p += 2;
+                for (;;) {
+                    const auto *q = p;
+                    while (q < end && isIgnored(*q))
+                        ++q;
+                    if (end - q < 4 || q[0] != '\\' || q[1] != '\'')
+                        break;
+                    const int h = hexValue(q[2]);
+                    const int l = h >= 0 ? hexValue(q[3]) : -1;
+                    if (l < 0)
+                        break;
+                    if (count == sizeof run) {
+                        handler.hexBytes(std::string_view(run, count));
+                        count = 0;
+                    }
+                    run[count++] = static_cast<char>(h * 16 + l);
+                    p = q + 4;
+                }
+                handler.hexBytes(std::string_view(run, count));
             } else if (high >= 0) {
                 ++p;   // a lone digit: the escape is incomplete and carries nothing
             }

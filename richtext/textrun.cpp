@@ -4,6 +4,14 @@ namespace rtf {
 
 namespace {
 
+// Everything from the space up to the soft hyphen, and from just after it up to the
+// paragraph separator, is kept as it is: that covers Latin and Arabic text, and lets
+// the common case pass with one or two comparisons.
+bool isPlainlyWanted(char16_t c)
+{
+    return (c >= 0x20 && c < 0x00AD) || (c > 0x00AD && c < 0x2029);
+}
+
 bool isUnwanted(char16_t c)
 {
     return (c < 0x20 && c != u'\t') || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC
@@ -16,9 +24,10 @@ QString cleanText(const QString &run)
 {
     const qsizetype n = run.size();
     qsizetype i = 0;
+    const QChar *data = run.constData();
     for (; i < n; ++i) {
-        const char16_t c = run[i].unicode();
-        if (isUnwanted(c) || QChar::isSurrogate(c))
+        const char16_t c = data[i].unicode();
+        if (!isPlainlyWanted(c) && (isUnwanted(c) || QChar::isSurrogate(c)))
             break;
     }
     if (i == n)
