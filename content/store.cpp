@@ -7,7 +7,6 @@
 #include <QResource>
 
 #include <stdexcept>
-#include <vector>
 
 namespace risala {
 
@@ -57,20 +56,12 @@ QString ContentStore::stageChapter(int n) const
     blob = findBlob(m_blobs, QStringLiteral("rtf"), QStringLiteral("trial") + QString::number(n));
     inflated.emplace(QByteArrayView(*blob));
 
-    // Inflated in 4096-byte pieces, written in batches of sixteen: a chapter is
-    // then a handful of writes rather than one per piece.
-    constexpr std::size_t Piece = 4096;
-    std::vector<char> buffer(16 * Piece);
-    std::size_t filled = 0;
+    char buffer[4096];
     for (;;) {
-        const std::size_t count = inflated->read(buffer.data() + filled, Piece);
-        filled += count;
-        if (filled > 0 && (count == 0 || buffer.size() - filled < Piece)) {
-            file.write(buffer.data(), filled);
-            filled = 0;
-        }
+        const std::size_t count = inflated->read(buffer, sizeof buffer);
         if (count == 0)
             break;
+        file.write(buffer, count);
     }
     file.close();
     return file.path();
