@@ -97,21 +97,23 @@ bool isAscii(std::string_view bytes)
 
 CodePageDecoder::~CodePageDecoder()
 {
-    for (auto &entry : m_converters)
-        if (entry.second)
-            ucnv_close(entry.second);
+    for (const Entry &entry : m_converters)
+        if (entry.owned && entry.converter)
+            ucnv_close(entry.converter);
 }
 
 UConverter *CodePageDecoder::converter(int codePage)
 {
-    for (auto &entry : m_converters)
-        if (entry.first == codePage)
-            return entry.second;
-    UConverter *conv = openConverter(codePage);
-    if (!conv && codePage != 1252)
-        conv = converter(nearestKnownCodePage(codePage));
-    m_converters.emplace_back(codePage, conv);
-    return conv;
+    for (const Entry &entry : m_converters)
+        if (entry.codePage == codePage)
+            return entry.converter;
+    if (UConverter *conv = openConverter(codePage)) {
+        m_converters.push_back({codePage, conv, true});
+        return conv;
+    }
+    UConverter *standIn = codePage != 1252 ? converter(nearestKnownCodePage(codePage)) : nullptr;
+    m_converters.push_back({codePage, standIn, false});
+    return standIn;
 }
 
 void CodePageDecoder::decode(std::string_view bytes, int codePage, QString &out)

@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <string_view>
-#include <utility>
 #include <vector>
 
 struct UConverter;
@@ -34,7 +33,12 @@ public:
 private:
     UConverter *converter(int codePage);
 
-    std::vector<std::pair<int, UConverter *>> m_converters;
+    struct Entry {
+        int codePage;
+        UConverter *converter;
+        bool owned;   // false when it stands in for a code page ICU lacks
+    };
+    std::vector<Entry> m_converters;
 };
 
 } // namespace rtf

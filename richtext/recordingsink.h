@@ -29,7 +29,10 @@ public:
     }
     void paragraphBreak() override { m_calls.push_back([](RtfSink &s) { s.paragraphBreak(); }); }
     void noteSeparator() override { m_calls.push_back([](RtfSink &s) { s.noteSeparator(); }); }
-    void beginTable() override { m_calls.push_back([](RtfSink &s) { s.beginTable(); }); }
+    void beginTable(bool rightToLeft) override
+    {
+        m_calls.push_back([=](RtfSink &s) { s.beginTable(rightToLeft); });
+    }
     void beginRow() override { m_calls.push_back([](RtfSink &s) { s.beginRow(); }); }
     void beginCell() override { m_calls.push_back([](RtfSink &s) { s.beginCell(); }); }
     void endCell() override { m_calls.push_back([](RtfSink &s) { s.endCell(); }); }
@@ -47,7 +50,7 @@ public:
     void paragraphFormat(const RtfParaFormat &) override {}
     void paragraphBreak() override {}
     void noteSeparator() override {}
-    void beginTable() override {}
+    void beginTable(bool) override {}
     void beginRow() override {}
     void beginCell() override {}
     void endCell() override {}

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTextEdit>
 
+class QPrinter;
+
 class RichTextView : public QTextEdit {
     Q_OBJECT
 public:
@@ -32,7 +34,31 @@ public:
     void takeFocus();
     void copySelection();            // HTML (keeping right-to-left) and plain text
 
-    // Print the whole document on the default printer without a dialog. pageRect is in
-    // printer pixels; each edge becomes twips at the printer's resolution.
+    // Print the whole document on the default printer without a dialog, as a job with
+    // the given title. pageRect is in printer pixels, its edges left(), top(),
+    // left() + width() and top() + height() (so QRect(100, 100, 4200, 6300) has the
+    // right edge 4300); each edge becomes twips at the printer's resolution, and the
+    // result is both the area printed into and the page the document is broken into.
+    // Throws "There is no default printer currently selected" when there is none.
     void print(const QRect &pageRect, const QString &jobTitle);
+
+    // The printing itself, on a printer the caller has set up.
+    void printTo(QPrinter &printer, const QRect &pageRect) const;
+
+    // The page rectangle's edges in twips, the remainder of each division dropped.
+    static QRect pageRectInTwips(const QRect &pageRect, int dpiX, int dpiY);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void setUpDocument(QTextDocument *document) const;
+    void watchText(QTextDocument *document);
+
+    mutable QString m_text;                   // raw text of m_textOf
+    mutable const QTextDocument *m_textOf = nullptr;
+    mutable bool m_textStale = true;
 };

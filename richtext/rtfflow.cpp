@@ -19,7 +19,9 @@ void Flow::openTable(const RtfParaFormat &format)
     // paragraph needs no break of its own.
     m_hasContent = false;
     m_breakPending = false;
-    m_sink->beginTable();
+    using Direction = RtfParaFormat::Direction;
+    m_sink->beginTable(format.rowDirection == Direction::RightToLeft
+                       || (format.rowDirection == Direction::Auto && format.direction == Direction::RightToLeft));
     m_tables.push_back({});
 }
 

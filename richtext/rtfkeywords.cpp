@@ -1,7 +1,7 @@
 #include "richtext/rtfkeywords.h"
 
-#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace rtf {
 
@@ -14,7 +14,6 @@ struct Entry {
 
 using K = Keyword;
 
-// Sorted at compile time, searched by halving.
 constexpr auto keywordTable = [] {
     std::array table = std::to_array<Entry>({
         {"rtf", K::Rtf}, {"ansi", K::Ansi}, {"mac", K::Mac}, {"pc", K::Pc}, {"pca", K::Pca},
@@ -91,6 +90,7 @@ constexpr auto keywordTable = [] {
         {"ri", K::RightIndent}, {"fi", K::FirstIndent}, {"sb", K::SpaceBefore},
         {"sa", K::SpaceAfter}, {"sl", K::LineSpacing}, {"slmult", K::LineMultiple},
         {"outlinelevel", K::OutlineLevel}, {"intbl", K::InTable}, {"itap", K::TableLevel},
+        {"trowd", K::RowDefaults}, {"rtlrow", K::RtlRow}, {"ltrrow", K::LtrRow},
 
         {"par", K::Par}, {"sect", K::Sect}, {"line", K::Line}, {"page", K::Page},
         {"cell", K::Cell}, {"nestcell", K::NestCell}, {"row", K::Row}, {"nestrow", K::NestRow},
@@ -106,7 +106,30 @@ constexpr auto keywordTable = [] {
         {"pichgoal", K::PictureGoalHeight}, {"picscalex", K::PictureScaleX},
         {"picscaley", K::PictureScaleY},
     });
-    std::sort(table.begin(), table.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
+    return table;
+}();
+
+// Control words are looked up for every token, so by hashing into an open-addressed
+// table built at compile time rather than by searching.
+constexpr std::uint32_t hashName(std::string_view name)
+{
+    std::uint32_t h = 2166136261u;
+    for (char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
+constexpr std::size_t SlotCount = 1024;   // a power of two, well over twice the words
+
+constexpr auto slots = [] {
+    std::array<std::int16_t, SlotCount> table{};
+    table.fill(-1);
+    for (std::size_t i = 0; i < keywordTable.size(); ++i) {
+        std::size_t slot = hashName(keywordTable[i].name) & (SlotCount - 1);
+        while (table[slot] >= 0)
+            slot = (slot + 1) & (SlotCount - 1);
+        table[slot] = static_cast<std::int16_t>(i);
+    }
     return table;
 }();
 
@@ -114,9 +137,13 @@ constexpr auto keywordTable = [] {
 
 Keyword lookupKeyword(std::string_view name)
 {
-    const auto it = std::lower_bound(keywordTable.begin(), keywordTable.end(), name,
-                                     [](const Entry &e, std::string_view n) { return e.name < n; });
-    return it != keywordTable.end() && it->name == name ? it->keyword : Keyword::Unknown;
+    for (std::size_t slot = hashName(name) & (SlotCount - 1);; slot = (slot + 1) & (SlotCount - 1)) {
+        const int index = slots[slot];
+        if (index < 0)
+            return Keyword::Unknown;
+        if (keywordTable[index].name == name)
+            return keywordTable[index].keyword;
+    }
 }
 
 } // namespace rtf

@@ -30,7 +30,7 @@ enum class Keyword : std::uint16_t {
     // paragraph format
     ParagraphDefault, RtlPar, LtrPar, AlignLeft, AlignRight, AlignCenter, AlignJustify,
     LeftIndent, RightIndent, FirstIndent, SpaceBefore, SpaceAfter, LineSpacing, LineMultiple,
-    OutlineLevel, InTable, TableLevel,
+    OutlineLevel, InTable, TableLevel, RowDefaults, RtlRow, LtrRow,
     // breaks and tables
     Par, Sect, Line, Page, Cell, NestCell, Row, NestRow,
     // special characters

@@ -178,6 +178,7 @@ private:
     RtfCharFormat charFormat(const CharState &ch, int link, bool complexScript) const;
     void emitText(const QString &run);
     void emitImage();
+    RtfParaFormat paragraph(const ParaState &para, int minimumDepth = 0) const;
     void paragraphEnd();
     void cellEnd(int minimumLevel);
     void rowEnd(int minimumLevel);
@@ -206,6 +207,7 @@ private:
 
     // Document properties.
     int m_ansiCodePage = 1252;
+    RtfParaFormat::Direction m_rowDirection = RtfParaFormat::Direction::Auto;   // \rtlrow since \trowd
     int m_defaultFont = -1;
     std::unordered_map<int, Font> m_fonts;
     std::vector<int> m_colors;
@@ -763,6 +765,9 @@ void Reader::textKeyword(Keyword keyword, bool hasParam, int param)
     case Keyword::LineMultiple: pf.lineMultiple = on; break;
     case Keyword::OutlineLevel: pf.outlineLevel = param >= 0 && param < 9 ? param : -1; break;
     case Keyword::InTable: g.para.inTable = true; break;
+    case Keyword::RowDefaults: m_rowDirection = RtfParaFormat::Direction::Auto; break;
+    case Keyword::RtlRow: m_rowDirection = RtfParaFormat::Direction::RightToLeft; break;
+    case Keyword::LtrRow: m_rowDirection = RtfParaFormat::Direction::LeftToRight; break;
     case Keyword::TableLevel: g.para.tableLevel = std::max(param, 0); break;
 
     // structure
@@ -917,7 +922,7 @@ RtfCharFormat Reader::charFormat(const CharState &ch, int link, bool complexScri
 void Reader::emitText(const QString &run)
 {
     rtf::Flow &out = flow();
-    out.content(top().para.resolved());
+    out.content(paragraph(top().para));
     out.sink()->text(run, charFormat(m_runState, m_runLink, m_runState.rightToLeft || rtf::hasRightToLeftLetters(run)));
 }
 
@@ -930,26 +935,33 @@ void Reader::emitImage()
     image.widthTwips = int(qint64(image.widthTwips) * m_picture.scaleX / 100);
     image.heightTwips = int(qint64(image.heightTwips) * m_picture.scaleY / 100);
     rtf::Flow &out = flow();
-    out.content(g.para.resolved());
+    out.content(paragraph(g.para));
     m_noteLeading = false;
     out.sink()->image(image, charFormat(g.ch, g.link, false));
     m_picture = {};
 }
 
+RtfParaFormat Reader::paragraph(const ParaState &para, int minimumDepth) const
+{
+    RtfParaFormat f = para.resolved(minimumDepth);
+    f.rowDirection = m_rowDirection;
+    return f;
+}
+
 void Reader::paragraphEnd()
 {
-    flow().endParagraph(top().para.resolved());
+    flow().endParagraph(paragraph(top().para));
 }
 
 void Reader::cellEnd(int minimumLevel)
 {
-    const RtfParaFormat pf = top().para.resolved(minimumLevel);
+    const RtfParaFormat pf = paragraph(top().para, minimumLevel);
     flow().endCell(pf.tableDepth, pf);
 }
 
 void Reader::rowEnd(int minimumLevel)
 {
-    const RtfParaFormat pf = top().para.resolved(minimumLevel);
+    const RtfParaFormat pf = paragraph(top().para, minimumLevel);
     flow().endRow(pf.tableDepth, pf);
 }
 
@@ -986,7 +998,7 @@ void Reader::emitBodyMark(const QString &mark, int noteIndex, const CharState &c
         format.link = QStringLiteral("#note-%1").arg(noteIndex + 1);
         format.anchor = QStringLiteral("ref-%1").arg(noteIndex + 1);
     }
-    m_body.content(para.resolved());
+    m_body.content(paragraph(para));
     m_sink.text(mark, format);
 }
 

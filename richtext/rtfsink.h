@@ -46,6 +46,7 @@ struct RtfParaFormat {
     bool lineMultiple = false;  // \slmult1: lineSpacing is in 240ths of a line
     int outlineLevel = -1;      // 0 for a first-level heading, -1 for body text
     int tableDepth = 0;         // 0 outside tables, 1 in a table, 2 in a nested one ...
+    Direction rowDirection = Direction::Auto;   // of the table row, when it says (\rtlrow)
 
     bool operator==(const RtfParaFormat &) const = default;
 };
@@ -63,7 +64,8 @@ struct RtfImage {
 // first paragraph of a cell and endTable() leaves the caller in an empty paragraph
 // after the table. paragraphFormat() gives the current paragraph its format and comes
 // once per paragraph, when its end is known. Tables nest only inside cells, rows only
-// inside tables, cells only inside rows; every begin has its end.
+// inside tables, cells only inside rows; every begin has its end. Cells come in
+// reading order; a right-to-left table reads from its right edge.
 class RtfSink {
 public:
     virtual ~RtfSink() = default;
@@ -74,7 +76,7 @@ public:
     virtual void paragraphBreak() = 0;
     virtual void noteSeparator() = 0;   // the current, empty paragraph separates body and notes
 
-    virtual void beginTable() = 0;
+    virtual void beginTable(bool rightToLeft) = 0;
     virtual void beginRow() = 0;
     virtual void beginCell() = 0;
     virtual void endCell() = 0;

@@ -8,7 +8,7 @@ void TextOnlyDocument::loadFromFile(const QString &path)
 {
     RtfTextSink sink;
     readRichTextFile(path, sink);
-    m_text = sink.text();
+    m_text = sink.rawText();
 }
 
 int TextOnlyDocument::find(const QString &query, int start, int length) const

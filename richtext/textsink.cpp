@@ -11,9 +11,9 @@ constexpr QChar ObjectReplacement(0xFFFC);
 
 QString &RtfTextSink::current()
 {
-    if (m_tables.empty() || m_tables.back().empty() || m_tables.back().back().empty())
+    if (m_tables.empty() || m_tables.back().rows.empty() || m_tables.back().rows.back().empty())
         return m_text;
-    return m_tables.back().back().back();
+    return m_tables.back().rows.back().back();
 }
 
 void RtfTextSink::text(const QString &run, const RtfCharFormat &)
@@ -31,34 +31,35 @@ void RtfTextSink::paragraphBreak()
     current() += ParagraphSeparator;
 }
 
-void RtfTextSink::beginTable()
+void RtfTextSink::beginTable(bool rightToLeft)
 {
-    m_tables.emplace_back();
+    m_tables.push_back({rightToLeft, {}});
 }
 
 void RtfTextSink::beginRow()
 {
-    m_tables.back().emplace_back();
+    m_tables.back().rows.emplace_back();
 }
 
 void RtfTextSink::beginCell()
 {
-    m_tables.back().back().emplace_back();
+    m_tables.back().rows.back().emplace_back();
 }
 
 void RtfTextSink::endTable()
 {
-    const std::vector<Row> rows = std::move(m_tables.back());
+    const Table table = std::move(m_tables.back());
     m_tables.pop_back();
     std::size_t columns = 0;
-    for (const Row &row : rows)
+    for (const Row &row : table.rows)
         columns = std::max(columns, row.size());
     QString &out = current();
-    for (const Row &row : rows) {
-        for (std::size_t c = 0; c < columns; ++c) {
+    for (const Row &row : table.rows) {
+        for (std::size_t column = 0; column < columns; ++column) {
+            const std::size_t cell = table.rightToLeft ? columns - 1 - column : column;
             out += CellStart;
-            if (c < row.size())
-                out += row[c];
+            if (cell < row.size())
+                out += row[cell];
         }
     }
     out += TableEnd;

@@ -2,7 +2,8 @@
 // A sink that builds exactly the raw text a QTextDocument built from the same calls
 // holds (QTextDocument::toRawText), without building the document: paragraphs end in
 // U+2029, a table is U+FDD0 before each cell (row by row, short rows filled out to the
-// widest) and U+FDD1 after the last, a picture is U+FFFC.
+// widest) and U+FDD1 after the last, a picture is U+FFFC. The cells of a row come in
+// the order the table shows them, left to right, so a right-to-left row is reversed.
 
 #include "richtext/rtfsink.h"
 
@@ -10,7 +11,7 @@
 
 class RtfTextSink : public RtfSink {
 public:
-    const QString &text() const { return m_text; }
+    const QString &rawText() const { return m_text; }
 
     void text(const QString &run, const RtfCharFormat &format) override;
     void image(const RtfImage &image, const RtfCharFormat &format) override;
@@ -18,7 +19,7 @@ public:
     void paragraphBreak() override;
     void noteSeparator() override {}
 
-    void beginTable() override;
+    void beginTable(bool rightToLeft) override;
     void beginRow() override;
     void beginCell() override;
     void endCell() override {}
@@ -27,8 +28,12 @@ public:
 
 private:
     using Row = std::vector<QString>;
+    struct Table {
+        bool rightToLeft;
+        std::vector<Row> rows;
+    };
     QString &current();
 
     QString m_text;
-    std::vector<std::vector<Row>> m_tables;   // open tables, innermost last
+    std::vector<Table> m_tables;   // open tables, innermost last
 };

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (bool notes : {true, false}) {
         RtfTextSink sink;
         readRtf(bytes, sink, RtfReadOptions{notes});
-        for (QChar c : sink.text())
+        for (QChar c : sink.rawText())
             if (c.unicode() < 0x20 && c != u'\t')
                 std::abort();
     }

@@ -30,7 +30,7 @@ int main(int argc, char **argv)
     try {
         RtfTextSink sink;
         readRichTextFile(QString::fromLocal8Bit(path), sink, options);
-        const QByteArray out = (rawTextAsLines(sink.text()) + u'\n').toUtf8();
+        const QByteArray out = (rawTextAsLines(sink.rawText()) + u'\n').toUtf8();
         std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     } catch (const std::exception &e) {
