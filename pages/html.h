@@ -9,7 +9,9 @@ class Thtmlf : public SkinnedWindow, public Ui::Thtmlf {
 public:
     explicit Thtmlf(QWidget *parent = nullptr);
 
-    // Shows information page n (1..3) modally.
+    // Stages information page n (1..3), shows it modally and deletes the staged file
+    // once the window has closed. A staging error or a navigation the view refuses
+    // is thrown before the window is shown, and a staged file then stays.
     void openPage(int n);
 
 public slots:

@@ -1,0 +1,167 @@
+// The page view on fixture pages: decoding, direction, navigation, links and pictures.
+
+#include "pagelinks.h"
+#include "pages/pageview.h"
+
+#include <QTextBlock>
+#include <QtTest>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QString lifeHeading = QString::fromUtf8("حياة المؤلف");
+const QString otherHeading = QString::fromUtf8("الصفحة الأخرى");
+
+} // namespace
+
+class TestPageView : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void init()
+    {
+        // Fresh copies for every test, since some delete them.
+        const QString fixtures = QStringLiteral(RISALA_SOURCE_DIR "/tests/pages/fixtures/");
+        for (const QString name : {"life.htm", "other.htm"}) {
+            QFile::remove(page(name));
+            QVERIFY(QFile::copy(fixtures + name, page(name)));
+        }
+        m_desktop.opened.clear();
+        m_view = std::make_unique<PageView>();
+        m_view->setLayoutDirection(Qt::RightToLeft);
+        m_view->resize(706, 481);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    }
+    void cleanup() { m_view.reset(); }
+
+    void showsArabicRightToLeft_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("http-equiv, dir on html") << "life.htm" << lifeHeading;
+        QTest::newRow("meta charset, dir on body, a Latin paragraph") << "other.htm" << otherHeading;
+    }
+    void showsArabicRightToLeft()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, heading);
+        showPage(file);
+        QCOMPARE(headingShown(), heading);
+        for (QTextBlock block = m_view->document()->begin(); block.isValid(); block = block.next())
+            QVERIFY2(block.textDirection() == Qt::RightToLeft, qPrintable(block.text()));
+    }
+
+    // The call returns first and the page follows; the file was read during the call,
+    // so deleting it at once does not blank the page.
+    void navigateReadsNowAndShowsLater()
+    {
+        showPage("life.htm");
+        QSignalSpy shown(m_view.get(), &PageView::pageShown);
+        m_view->navigate(QUrl::fromLocalFile(page("other.htm")).toString());
+        QCOMPARE(headingShown(), lifeHeading);
+        QVERIFY(QFile::remove(page("other.htm")));
+        QVERIFY(shown.wait());
+        QCOMPARE(headingShown(), otherHeading);
+        QCOMPARE(m_view->pageUrl(), QUrl::fromLocalFile(page("other.htm")));
+    }
+
+    void refusedNavigation_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("missing file") << page("gone.htm");
+        QTest::newRow("folder") << m_dir.path();
+        QTest::newRow("web address") << "http://example.org/page.htm";
+        QTest::newRow("no address") << "";
+    }
+    void refusedNavigation()
+    {
+        QFETCH(QString, address);
+        showPage("life.htm");
+        try {
+            m_view->navigate(address);
+            QFAIL("the navigation was accepted");
+        } catch (const std::runtime_error &e) {
+            const QString message = QString::fromUtf8(e.what());
+            QVERIFY2(message.startsWith("Cannot show the page " + address + ": "), e.what());
+        }
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(headingShown(), lifeHeading);
+        QCOMPARE(m_view->pageUrl(), QUrl::fromLocalFile(page("life.htm")));
+        QVERIFY(QFileInfo::exists(m_dir.path()));
+    }
+
+    void links_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("handedOut");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("e-mail") << "mailto:info@example.org" << "mailto:info@example.org" << lifeHeading;
+        QTest::newRow("web, own target") << "http://example.org/" << "http://example.org/" << lifeHeading;
+        QTest::newRow("secure web") << "https://example.org/works" << "https://example.org/works" << lifeHeading;
+        QTest::newRow("page not there") << "notshipped.htm" << "" << lifeHeading;
+        QTest::newRow("page there") << "other.htm" << "" << otherHeading;
+    }
+    void links()
+    {
+        QFETCH(QString, href);
+        QFETCH(QString, handedOut);
+        QFETCH(QString, heading);
+        showPage("life.htm");
+        QVERIFY(pagetest::clickLink(*m_view, href));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(headingShown(), heading);
+        const QList<QUrl> expected = handedOut.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(handedOut)};
+        QCOMPARE(m_desktop.opened, expected);
+    }
+
+    // A picture beside the page is drawn; a missing one leaves empty ground, not the
+    // broken-file icon.
+    void pictures_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("present") << true;
+        QTest::newRow("missing") << false;
+    }
+    void pictures()
+    {
+        QFETCH(bool, present);
+        QFile::remove(page("picture.png"));
+        if (present) {
+            QImage white(8, 8, QImage::Format_RGB32);
+            white.fill(Qt::white);
+            QVERIFY(white.save(page("picture.png")));
+        }
+        QFile html(page("picture.htm"));
+        QVERIFY(html.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        html.write("<html><body><p><img src=\"picture.png\" width=\"48\" height=\"48\"></p></body></html>");
+        html.close();
+        showPage("picture.htm");
+        const QImage shot = m_view->viewport()->grab().toImage();
+        int lit = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                lit += qGray(shot.pixel(x, y)) > 0;
+        QCOMPARE(lit > 0, present);
+    }
+
+private:
+    QString page(const QString &name) const { return m_dir.filePath(name); }
+
+    QString headingShown() const { return m_view->document()->begin().text(); }
+
+    void showPage(const QString &name)
+    {
+        QSignalSpy shown(m_view.get(), &PageView::pageShown);
+        m_view->navigate(page(name));
+        QVERIFY(shown.wait());
+    }
+
+    QTemporaryDir m_dir;
+    pagetest::DesktopHandler m_desktop;
+    std::unique_ptr<PageView> m_view;
+};
+
+QTEST_MAIN(TestPageView)
+#include "tst_pageview.moc"

@@ -1,0 +1,168 @@
+// Opening the three information pages in the page window, end to end: staged from
+// the program's own resources, shown, and cleaned up when the window closes.
+
+#include "content/store.h"
+#include "pagelinks.h"
+#include "pages/html.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QtTest>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+QString sourcePage(int n)
+{
+    return QStringLiteral(RISALA_SOURCE_DIR "/content/pages/first%1.htm").arg(n);
+}
+
+// The page's first heading as its author wrote it: from the UTF-8 source when there
+// is one, else from the shipped page read as windows-1256.
+QString expectedHeading(int n)
+{
+    QString html;
+    QFile utf8(QStringLiteral(RISALA_SOURCE_DIR "/content/pages/src/first%1.html").arg(n));
+    if (utf8.open(QIODevice::ReadOnly)) {
+        html = QString::fromUtf8(utf8.readAll());
+    } else {
+        QFile shipped(sourcePage(n));
+        if (!shipped.open(QIODevice::ReadOnly))
+            return {};
+        html = QStringDecoder("windows-1256")(shipped.readAll());
+    }
+    static const QRegularExpression heading(QStringLiteral("<h([1-6])[^>]*>(.*?)</h\\1>"),
+                                            QRegularExpression::CaseInsensitiveOption
+                                                | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    return heading.match(html).captured(2).remove(tag).simplified();
+}
+
+struct WhileOpen {
+    bool shown = false;
+    bool stagedFileThere = false;
+    QString text;
+};
+
+// Opens page n and, once its modal showing is up and the page is built, notes what
+// the window shows, runs `meanwhile` and closes the window.
+WhileOpen openAndClose(int n, const std::function<void()> &meanwhile = {})
+{
+    WhileOpen seen;
+    QSignalSpy built(htmlf->WebBrowser1, &PageView::pageShown);
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        seen.shown = QApplication::activeModalWidget() == htmlf;
+        if (built.isEmpty())
+            built.wait();
+        seen.text = htmlf->WebBrowser1->toPlainText().simplified();
+        seen.stagedFileThere = QFile::exists(risala::stagingFilePath(QStringLiteral("%1.htm").arg(n)));
+        if (meanwhile)
+            meanwhile();
+        htmlf->close();
+    });
+    closer.start(0);
+    htmlf->openPage(n);
+    return seen;
+}
+
+} // namespace
+
+class TestPageWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // A staging directory of this test's own, away from any running copy.
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        htmlf = new Thtmlf;
+    }
+    void cleanupTestCase()
+    {
+        delete htmlf;
+        htmlf = nullptr;
+    }
+
+    void eachPageShowsItsOwnHeading_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::newRow("page 1, the author's life") << 1;
+        QTest::newRow("page 2, the foundation") << 2;
+        QTest::newRow("page 3, the author's works") << 3;
+    }
+    void eachPageShowsItsOwnHeading()
+    {
+        QFETCH(int, n);
+        const QString heading = expectedHeading(n);
+        QVERIFY2(!heading.isEmpty(), "the page has no heading");
+        const WhileOpen seen = openAndClose(n);
+        QVERIFY(seen.shown);
+        QVERIFY2(seen.text.contains(heading), qPrintable(seen.text.left(200)));
+        QVERIFY(seen.stagedFileThere);
+        QVERIFY(!htmlf->isVisible());
+        QVERIFY(!QFile::exists(risala::stagingFilePath(QStringLiteral("%1.htm").arg(n))));
+    }
+
+    void secondPageAfterFirstShowsSecond()
+    {
+        openAndClose(1);
+        const WhileOpen seen = openAndClose(2);
+        QVERIFY(seen.text.contains(expectedHeading(2)));
+        QVERIFY(!seen.text.contains(expectedHeading(1)));
+    }
+
+    // Each page's own link: page 1 points at a page that is not shipped, page 2 is an
+    // e-mail address and page 3 a web site. None of them changes the page on show.
+    void eachPageLink_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("page 1, a page not shipped") << 1 << "";
+        QTest::newRow("page 2, e-mail") << 2 << "mailto";
+        QTest::newRow("page 3, web site") << 3 << "http";
+    }
+    void eachPageLink()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, scheme);
+        pagetest::DesktopHandler desktop;
+        QString href, after;
+        bool clicked = false;
+        const WhileOpen seen = openAndClose(n, [&] {
+            PageView &view = *htmlf->WebBrowser1;
+            href = pagetest::linkFragment(view).charFormat().anchorHref();
+            clicked = pagetest::clickLink(view, href);
+            QCoreApplication::sendPostedEvents();
+            after = view.toPlainText().simplified();
+        });
+        QCOMPARE(QUrl(href).scheme(), scheme);
+        QVERIFY(clicked);
+        QCOMPARE(after, seen.text);
+        const QList<QUrl> expected = scheme.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(href)};
+        QCOMPARE(desktop.opened, expected);
+    }
+
+    // A staging failure ends the command before the window is shown.
+    void stagingErrorShowsNoWindow()
+    {
+        QTimer watch;
+        bool shown = false;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            shown = htmlf->isVisible();
+            htmlf->close();
+        });
+        watch.start(0);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, htmlf->openPage(4));
+        QVERIFY(!shown);
+        QVERIFY(!htmlf->isVisible());
+    }
+
+private:
+    QTemporaryDir m_runtime;
+};
+
+QTEST_MAIN(TestPageWindow)
+#include "tst_pagewindow.moc"
