@@ -2,6 +2,7 @@
 // The few calls whose meaning differs per operating system. Only Linux is built today.
 
 #include <QString>
+#include <QtGlobal>
 
 namespace risala::platform {
 
@@ -12,5 +13,15 @@ QString stagingLocation();
 // Before the application object exists: run through XWayland on a Wayland session
 // (the windows need to place themselves and stay on top), or say why not.
 void chooseDisplayPlatform();
+
+// The physical key a key event came from, as the PC keyboard's scan code (set 1) for
+// the keys of the main block (1 .. 0x58), given the event's native scan code;
+// 0 for any other key or when the platform gave no code.
+int pcScanCode(quint32 nativeScanCode);
+
+// From now on every window of the program stays above other programs' windows:
+// marks each top-level window stay-on-top without moving, sizing, showing, hiding
+// or activating it.
+void enterTopmostBand();
 
 } // namespace risala::platform

@@ -1,15 +1,167 @@
 #include "reader/book.h"
 
+#include "content/store.h"
+#include "platform/platform.h"
+#include "search/search.h"
+#include "shell/skin/arabickeyboard.h"
+#include "shell/skin/messages.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+
 Tbookf *bookf = nullptr;
 
 Tbookf::Tbookf(QWidget *parent) : SkinnedWindow(true, parent)
 {
     setupUi(this);
+    // Key preview: the window sees every key before the control that has the focus.
+    installEventFilter(this);
+    for (QWidget *control : {static_cast<QWidget *>(ListBox1), static_cast<QWidget *>(RichEdit1),
+                             static_cast<QWidget *>(Edit1)})
+        control->installEventFilter(this);
+    // Which row a click started on tells a click on the selected title from one that
+    // changes the selection.
+    ListBox1->viewport()->installEventFilter(this);
+    FormCreate();
+}
+
+QString Tbookf::noResultsMessage()
+{
+    return QStringLiteral("ليس هناك نتائج للبحث");
+}
+
+void Tbookf::FormCreate()
+{
+    // Text typed into the find boxes is Arabic from the start.
+    risala::ArabicKeyboard::attach(Edit1);
+    risala::ArabicKeyboard::instance().setArabic(true);
 }
 
 void Tbookf::FormShow()
 {
     resize(800, 600);
+    Edit1->clear();
+    {
+        // Re-selecting the last opened hit's title is not a click: nothing is loaded.
+        const QSignalBlocker quiet(ListBox1);
+        ListBox1->setCurrentRow(searchf->hit_chapter - 1);
+    }
+    RichEdit1->takeFocus();
+    // The selection start stays where it is; only the hit's length is re-applied.
+    RichEdit1->setSelLength(searchf->hit_length);
+    RichEdit1->scrollCaretIntoView();
+    risala::platform::enterTopmostBand();
+}
+
+bool Tbookf::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == ListBox1->viewport()) {
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+            m_rowAtPress = ListBox1->currentRow();
+        return false;
+    }
+    if (type == QEvent::KeyPress) {
+        // A key the focused control ignores travels on to the window; it was previewed
+        // already, when it reached the control.
+        const bool propagated = watched == this && focusWidget() && focusWidget() != this;
+        if (!propagated)
+            FormKeyDown(static_cast<QKeyEvent *>(event));
+    }
+    // Nothing is swallowed: the focused control still gets every key.
+    return false;
+}
+
+void Tbookf::FormKeyDown(QKeyEvent *event)
+{
+    // Only the key code counts: main or keypad Enter, whatever modifiers are held.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        findNext();
+}
+
+void Tbookf::ListBox1RowChanged()
+{
+    // A selection moved by the keyboard loads at once; one moved by a mouse press loads
+    // here too, and the click that ends it then loads nothing more.
+    loadSelectedChapterSoon();
+}
+
+void Tbookf::ListBox1ItemClicked()
+{
+    // A click on the title that was already selected changed nothing, so it loads here.
+    if (ListBox1->currentRow() == m_rowAtPress)
+        loadSelectedChapterSoon();
+}
+
+void Tbookf::loadSelectedChapterSoon()
+{
+    // Loading runs after the list has finished handling its event: a failure then
+    // unwinds only our own code on its way to the error box, never the list's.
+    if (m_loadPending)
+        return;
+    m_loadPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_loadPending = false;
+            ListBox1Click();
+        },
+        Qt::QueuedConnection);
+}
+
+void Tbookf::ListBox1Click()
+{
+    const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int chapter = ListBox1->row(selected.first()) + 1;
+    risala::ensureStagingDir();
+    {
+        const risala::StagingLock lock;
+        const QString path = risala::ContentStore::instance().stageChapter(chapter);
+        RichEdit1->loadFromFile(path);
+        QFile::remove(path);
+    }
+    RichEdit1->scrollCaretIntoView();
+}
+
+void Tbookf::findNext()
+{
+    const QString query = Edit1->text();
+    const int start = RichEdit1->selLength() != 0 ? RichEdit1->selStart() + RichEdit1->selLength() : 0;
+    const int range = RichEdit1->textLength() - start;
+    // An empty query finds nothing.
+    const int found = query.isEmpty() ? -1 : RichEdit1->find(query, start, range);
+    if (found < 0) {
+        risala::showInformation(noResultsMessage());
+        return;
+    }
+    RichEdit1->takeFocus();
+    RichEdit1->setSelStart(found);
+    RichEdit1->scrollCaretIntoView();
+    RichEdit1->setSelLength(int(query.size()));
+}
+
+void Tbookf::Button2Click()
+{
+    findNext();
+}
+
+void Tbookf::N1Click()
+{
+    RichEdit1->copySelection();
+}
+
+void Tbookf::RichEdit1ContextPopup(const QPoint &pos)
+{
+    PopupMenu1->popup(RichEdit1->viewport()->mapToGlobal(pos));
+}
+
+void Tbookf::Label5Click()
+{
+    // Left 100, top 100, right 4300, bottom 6400, in the printer's own pixels.
+    RichEdit1->print(QRect(QPoint(100, 100), QPoint(4300, 6400)), QStringLiteral("print"));
 }
 
 void Tbookf::Label1Click()
@@ -41,7 +193,3 @@ void Tbookf::Label4MouseLeave()
 {
     setArrowCursor();
 }
-
-void Tbookf::Button2Click() {}
-
-void Tbookf::Label5Click() {}

@@ -1,16 +1,43 @@
 # Test printer: makes sure a CUPS server runs (starting cupsd when none answers, and
 # recording its PID in `started` so the caller stops it) with a 600 dpi PDF printer
-# named risala-pdf as the default destination.
+# named risala-pdf (cups-pdf) as the default destination. Returns non-zero, saying why,
+# when that cannot be arranged.
+test_printer_name=risala-pdf
+
+cups_answers() {
+  lpstat -r 2>/dev/null | grep -q 'scheduler is running'
+}
+
 start_test_printer() {
-  if ! lpstat -r >/dev/null 2>&1 || lpstat -r 2>&1 | grep -q 'not running'; then
+  if ! cups_answers; then
     mkdir -p /run/cups
     /usr/sbin/cupsd -f >/tmp/risala-cupsd.log 2>&1 &
     started+=($!)
-    for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.1; done
+    for _ in $(seq 100); do cups_answers && break; sleep 0.1; done
+    if ! cups_answers; then
+      echo "printer: cupsd did not start (see /tmp/risala-cupsd.log)" >&2
+      return 1
+    fi
   fi
-  if ! lpstat -p risala-pdf >/dev/null 2>&1; then
-    lpadmin -p risala-pdf -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd -o Resolution=600dpi >/dev/null 2>&1 \
-      || lpadmin -p risala-pdf -E -v cups-pdf:/ -m everywhere >/dev/null 2>&1 || true
+  # Create the printer when missing, and in any case make sure of what the printing
+  # tests rely on: enabled, accepting, 600 dpi, the default.
+  if ! lpstat -p "$test_printer_name" >/dev/null 2>&1; then
+    lpadmin -p "$test_printer_name" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd || {
+      echo "printer: cannot add the cups-pdf printer $test_printer_name" >&2
+      return 1
+    }
   fi
-  lpadmin -d risala-pdf >/dev/null 2>&1 || true
+  lpadmin -p "$test_printer_name" -E -o Resolution=600dpi
+  lpadmin -d "$test_printer_name"
+  # A destination named in the environment would win over the server's default.
+  unset LPDEST PRINTER
+  if ! lpstat -d | grep -q ": $test_printer_name\$"; then
+    echo "printer: the default destination is not $test_printer_name: $(lpstat -d)" >&2
+    echo "printer: (a Default line in ~/.cups/lpoptions overrides the server's default)" >&2
+    return 1
+  fi
+  if ! lpoptions -p "$test_printer_name" -l | grep -q '^Resolution.*\*600dpi'; then
+    echo "printer: $test_printer_name does not default to 600 dpi" >&2
+    return 1
+  fi
 }

@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""The reader in the real program on a real X server: opened from the menu with a real
+click, a title clicked, Arabic typed into the find box with real keys, find next with
+Enter, copy through the context menu read back from the X clipboard by another process,
+and the program's windows kept above others from the reader's first showing on."""
+import os
+import re
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "lib"))
+from desktop import SIZES, Program, run  # noqa: E402
+
+BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/risala"
+RTFCAT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/rtfcat"
+SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
+SLACK = 8.0
+
+# The reader's controls (window coordinates).
+LIST = (44, 57, 713, 112)
+VIEW = (45, 243, 711, 308)
+FIND_BOX = (569, 194, 141, 25)
+BACK_ZONE = (710, 565, 65, 28)
+ITEM_HEIGHT = 13
+
+# Physical keys of the Arabic (101) layout, unshifted, by the Latin key a US desktop
+# layout puts there: typing the Latin key gives the Arabic letter.
+ARABIC_KEYS = dict(zip(
+    "ضصثقفغعهخحجدشسيبلاتنمكطئءؤرىةوزظذ",
+    "qwertyuiop[]asdfghjkl;'zxcvnm,./`"))
+
+
+def centre(rect):
+    return rect[0] + rect[2] // 2, rect[1] + rect[3] // 2
+
+
+def clipboard(target="text/plain"):
+    out = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", target],
+                         capture_output=True, timeout=10)
+    return out.stdout.decode("utf-8", "replace")
+
+
+def set_clipboard(text):
+    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text.encode(), timeout=10)
+
+
+def words(text):
+    return " ".join(text.split())
+
+
+class Reader(unittest.TestCase):
+    def setUp(self):
+        self.p = Program(BINARY)
+        self.p.wait_shown("splash")
+        self.p.click("splash", 275, 157)
+        self.p.wait_shown("main", timeout=SLACK)
+
+    def tearDown(self):
+        self.p.stop()
+
+    def open_reader(self):
+        # The Contents zone of the menu.
+        self.p.click("main", 496 + 64, 56 + 24)
+        self.p.wait_shown("book", timeout=SLACK)
+        time.sleep(0.3)
+
+    def click_title(self, row):
+        x = LIST[0] + LIST[2] // 2
+        y = LIST[1] + 2 + row * ITEM_HEIGHT + ITEM_HEIGHT // 2
+        self.p.click("book", x, y)
+        time.sleep(0.5)
+
+    def popup_menu(self):
+        """The program's visible window that is none of its five: the context menu."""
+        for wid in run("xdotool", "search", "--onlyvisible", "--pid", str(self.p.proc.pid)).split():
+            geometry = run("xdotool", "getwindowgeometry", wid)
+            pos = re.search(r"Position: (\d+),(\d+)", geometry)
+            size = re.search(r"Geometry: (\d+)x(\d+)", geometry)
+            if not pos or not size:
+                continue
+            w, h = int(size.group(1)), int(size.group(2))
+            if (w, h) not in SIZES.values() and w > 10 and h > 10:
+                return int(pos.group(1)), int(pos.group(2)), w, h
+        return None
+
+    def copy_through_menu(self, x, y):
+        """Right-clicks the view at window point (x, y) and clicks the menu's one item."""
+        self.p.click("book", x, y, button=3)
+        menu = None
+        end = time.monotonic() + SLACK
+        while menu is None and time.monotonic() < end:
+            time.sleep(0.1)
+            menu = self.popup_menu()
+        self.assertIsNotNone(menu, "no context menu")
+        run("xdotool", "mousemove", "--sync", str(menu[0] + menu[2] // 2), str(menu[1] + menu[3] // 2))
+        time.sleep(0.1)
+        run("xdotool", "click", "1")
+        time.sleep(0.5)
+
+    def view_text(self):
+        """The view's whole text as the clipboard gets it: select all, copy."""
+        x, y = centre(VIEW)
+        self.p.click("book", x, y)
+        self.p.keys("ctrl+a")
+        self.copy_through_menu(x, y)
+        return clipboard()
+
+    def find_box_text(self):
+        self.p.click("book", *centre(FIND_BOX))
+        self.p.keys("ctrl+a", "ctrl+c")
+        time.sleep(0.3)
+        return clipboard()
+
+    def expected_chapter(self, n):
+        path = os.path.join(SOURCE, "content", "chapters", "trial%d.rtf" % n)
+        return subprocess.run([RTFCAT, path], capture_output=True, text=True, check=True).stdout
+
+    def test_contents_opens_reader_and_each_title_shows_its_chapter(self):
+        self.open_reader()
+        for row in (2, 8):
+            self.click_title(row)
+            self.assertEqual(words(self.view_text()), words(self.expected_chapter(row + 1)))
+        shot = "/tmp/risala-reader-chapter9.png"
+        self.p.screenshot(shot)
+        self.assertTrue(os.path.getsize(shot) > 0)
+
+    def test_find_box_types_arabic_and_alt_shift_switches(self):
+        self.open_reader()
+        self.p.click("book", *centre(FIND_BOX))
+        self.p.type("hggi")
+        self.assertEqual(self.find_box_text(), "الله")
+        self.p.keys("alt+shift")
+        self.p.type("Risala")
+        self.assertEqual(self.find_box_text(), "Risala")
+        self.p.keys("alt+shift")
+        self.p.type("hggi")
+        self.assertEqual(self.find_box_text(), "الله")
+
+    def test_find_next_with_enter_and_copy(self):
+        self.open_reader()
+        self.click_title(0)
+        text = self.view_text()
+        # A word of the chapter that the unshifted Arabic keys can type.
+        query = next(w for w in text.split() if len(w) >= 4 and all(c in ARABIC_KEYS for c in w))
+        # No selection left from the copy: find next starts at the top.
+        self.p.click("book", *centre(VIEW))
+        self.p.click("book", *centre(FIND_BOX))
+        self.p.keys("ctrl+a", "BackSpace")
+        self.p.type("".join(ARABIC_KEYS[c] for c in query))
+        self.p.keys("Return")
+        time.sleep(0.5)
+        # The found word is selected in the view; copy it through the context menu.
+        self.copy_through_menu(*centre(VIEW))
+        self.assertEqual(clipboard(), query)
+        html = clipboard("text/html")
+        self.assertIn(query, html)
+        self.assertIn("rtl", html.lower())
+
+        # A click into the text leaves no selection: copying then leaves the clipboard.
+        set_clipboard("left alone")
+        self.p.click("book", *centre(VIEW))
+        self.copy_through_menu(*centre(VIEW))
+        self.assertEqual(clipboard(), "left alone")
+
+    def test_windows_stay_on_top_from_first_showing(self):
+        def splash_above():
+            wid = self.p.window("splash")[1]
+            return "_NET_WM_STATE_ABOVE" in run("xprop", "-id", wid, "_NET_WM_STATE")
+
+        # The skip click leaves the splash shown under the menu for a while.
+        self.assertFalse(splash_above())
+        self.open_reader()
+        self.p.click("book", *centre(BACK_ZONE))
+        self.p.wait_hidden("book", timeout=SLACK)
+        # The menu's close zone: the farewell shows the splash once more.
+        self.p.click("main", 604 + 16, 5 + 12)
+        self.p.wait_for(lambda: self.p.shown() == {"splash"}, timeout=SLACK)
+        self.assertTrue(splash_above())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
