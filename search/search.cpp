@@ -1,11 +1,45 @@
 #include "search/search.h"
 
+#include "content/store.h"
+#include "reader/book.h"
+#include "shell/skin/arabickeyboard.h"
+#include "shell/skin/messages.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 Tsearchf *searchf = nullptr;
 
-Tsearchf::Tsearchf(QWidget *parent) : SkinnedWindow(true, parent)
+namespace {
+
+bool isEnterKey(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+Tsearchf::Tsearchf(QWidget *parent)
+    : SkinnedWindow(true, parent), m_store(&risala::ContentStore::instance())
 {
     setupUi(this);
-    RichEdit1->hide();
+    // The window previews keys: it sees each key before the control that has the focus.
+    installEventFilter(this);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+    // The query box types in the program's own layout, Arabic from the start.
+    risala::ArabicKeyboard::attach(Edit1);
+}
+
+Tsearchf::~Tsearchf()
+{
+    // The reader lives on after this window; it must not go down with it as a child.
+    if (bookf)
+        detachReader();
 }
 
 void Tsearchf::Label1Click()
@@ -28,4 +62,120 @@ void Tsearchf::Label4MouseLeave()
     setArrowCursor();
 }
 
-void Tsearchf::Button1Click() {}
+void Tsearchf::Button1Click()
+{
+    risala::fillSearchTitles(ser_titles);
+    ListBox1->clear();
+    const QString query = Edit1->text();
+    const risala::BookSearch search(*m_store, RichEdit1->document());
+    const risala::SearchOutcome outcome = search.run(query, ser_hits, ser_titles);
+
+    // All rows in one go: a thousand single insertions would each update the view.
+    ListBox1->setUpdatesEnabled(false);
+    ListBox1->addItems(risala::resultRows(query, ser_hits, outcome.count));
+    ListBox1->setUpdatesEnabled(true);
+
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    if (outcome.tableFull)
+        risala::showInformation(QStringLiteral("عُرضت أول 1000 نتيجة فقط"));
+    else if (outcome.count == 0)
+        risala::showInformation(QStringLiteral("ليس هناك نتائج للبحث"));
+}
+
+void Tsearchf::ListBox1DblClick()
+{
+    const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int row = ListBox1->row(selected.first());
+    // Row k was listed from entry k; the guard keeps any stray row off the table's end.
+    if (row < 0 || row >= kHitTableSize)
+        return;
+    const Tser_table &hit = ser_hits[row];
+
+    risala::ensureStagingDir();
+    {
+        risala::StagingLock lock;
+        bookf->RichEdit1->loadFromFile(m_store->stageChapter(hit.chapter));
+    }
+    hit_start = hit.sel_start;
+    hit_length = hit.sel_length;
+    hit_chapter = hit.chapter;
+    bookf->RichEdit1->setSelStart(hit_start);
+    showReaderOnHit();
+}
+
+void Tsearchf::showReaderOnHit()
+{
+    if (bookf->isVisible()) {
+        // The reader's show step runs only on a hidden-to-shown change; a reader that is
+        // still up must re-apply the new hit all the same.
+        bookf->FormShow();
+        bookf->raise();
+        bookf->activateWindow();
+        return;
+    }
+    if (isVisible())
+        attachReader();
+    bookf->show();
+}
+
+void Tsearchf::attachReader()
+{
+    // While this window is shown modally, Qt takes input only in it and its own child
+    // windows, so the reader opened over it becomes one of them until it is hidden.
+    if (bookf->parentWidget() == this)
+        return;
+    bookf->setParent(this, bookf->windowFlags());
+    bookf->installEventFilter(this);
+}
+
+void Tsearchf::detachReader()
+{
+    if (bookf->parentWidget() != this)
+        return;
+    bookf->removeEventFilter(this);
+    bookf->setParent(nullptr, bookf->windowFlags());
+}
+
+void Tsearchf::FormClose()
+{
+    // The reader cannot outlive the window it was opened over: once this window's
+    // modal showing ends, the menu's would block it.
+    if (bookf->parentWidget() == this) {
+        if (bookf->isVisible())
+            bookf->close();
+        detachReader();
+    }
+}
+
+bool Tsearchf::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isEnterKey(event)) {
+        // The key reaches the focused control first and then, unless it takes it, each
+        // parent up to this window; the search runs once, when the key first arrives.
+        QWidget *target = QApplication::focusWidget();
+        if (!target || !isAncestorOf(target))
+            target = this;
+        if (watched == target)
+            Button1Click();
+        return false;  // the key goes on to the control
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched == ListBox1->viewport()) {
+        // The list's own item signals fire only over a row; a double-click anywhere on
+        // the list, below the rows too, opens the selected row.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            ListBox1DblClick();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::Hide && watched == bookf) {
+        // Changing the parent while the reader is still being hidden would recreate its
+        // window in the middle of that; do it as soon as the hide is done.
+        QMetaObject::invokeMethod(
+            this, [this] { if (!bookf->isVisible()) detachReader(); }, Qt::QueuedConnection);
+    }
+    return SkinnedWindow::eventFilter(watched, event);
+}

@@ -28,8 +28,8 @@ QRectF readRect(QXmlStreamReader &xml)
 
 bool isControl(const QString &cls)
 {
-    return cls == "QListWidget" || cls == "QLineEdit" || cls == "RichTextView" || cls == "QTextBrowser"
-        || cls == "PageView";
+    return cls == "QListWidget" || cls == "QLineEdit" || cls == "RichTextView" || cls == "TextOnlyView"
+        || cls == "QTextBrowser" || cls == "PageView";
 }
 
 } // namespace

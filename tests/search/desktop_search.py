@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Search and opening hits in the real program with real keys and pointer events."""
+import os
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "lib"))
+from desktop import Program  # noqa: E402
+
+BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/risala"
+QUERY = os.environ.get("RISALA_DESKTOP_QUERY", "Internet")
+SHOTS = os.environ.get("RISALA_SCREENSHOTS")  # a folder to keep the screenshots in
+
+# Window-relative rectangles (left, top, width, height).
+SEARCH_QUERY_BOX = (220, 30, 127, 21)
+SEARCH_LIST = (20, 74, 601, 142)
+READER_TEXT = (45, 243, 711, 308)
+READER_CLOSE = (761 + 16, 4 + 14)
+ROW_HEIGHT = 13
+
+
+def row_centre(row):
+    return SEARCH_LIST[0] + SEARCH_LIST[2] // 2, SEARCH_LIST[1] + 2 + row * ROW_HEIGHT + ROW_HEIGHT // 2
+
+
+class Pixels:
+    """One screenshot of a window's rectangle, as RGB triples."""
+
+    def __init__(self, program, window, rect):
+        w = program.window(window)
+        assert w, "%s is not shown" % window
+        left, top, width, height = rect
+        shot = subprocess.run(
+            ["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, w[2] + left, w[3] + top),
+             "-depth", "8", "rgb:-"], capture_output=True).stdout
+        self.rgb = [tuple(shot[i:i + 3]) for i in range(0, len(shot) - 2, 3)]
+
+    def count(self, predicate):
+        return sum(1 for p in self.rgb if predicate(*p))
+
+    def highlighted(self):
+        # The selection colour: a saturated blue, far from the text and the paper.
+        return self.count(lambda r, g, b: b > 150 and b - r > 90)
+
+    def ink(self):
+        return self.count(lambda r, g, b: r < 90 and g < 90 and b < 90)
+
+
+class SearchDesktop(unittest.TestCase):
+    def setUp(self):
+        self.p = Program(BINARY)
+        self.shot = 0
+
+    def tearDown(self):
+        self.p.stop()
+
+    def screenshot(self):
+        if SHOTS:
+            self.shot += 1
+            self.p.screenshot(os.path.join(SHOTS, "search-%d.png" % self.shot))
+
+    def open_search(self):
+        p = self.p
+        p.wait_shown("splash")
+        p.click("splash", 275, 157)
+        p.wait_shown("main")
+        p.click("main", 496 + 64, 136 + 24)
+        p.wait_shown("search")
+
+    def wait_reader_on_hit(self):
+        p = self.p
+        p.wait_shown("book")
+        p.wait_for(lambda: Pixels(p, "book", READER_TEXT).highlighted() > 20)
+        # (The page window has the reader's size, so "html" may be listed with it.)
+        self.assertLessEqual({"main", "search", "book"}, p.shown())
+
+    def double_click_row(self, row):
+        self.p.click("search", *row_centre(row), repeat=2)
+
+    def test_search_open_hits_and_search_again(self):
+        p = self.p
+        self.open_search()
+        p.click("search", SEARCH_QUERY_BOX[0] + 60, SEARCH_QUERY_BOX[1] + 10)
+        # The query box starts in the program's Arabic layout; Alt+Shift gives the
+        # desktop's own for the Latin query.
+        p.keys("alt+shift")
+        p.type(QUERY)
+        p.keys("Return")
+        p.wait_for(lambda: Pixels(p, "search", SEARCH_LIST).ink() > 200)
+        self.screenshot()
+
+        # The third row opens the reader on its hit, highlighted; the reader takes input
+        # although the search window is shown modally, and closing it uncovers the search.
+        self.double_click_row(2)
+        self.wait_reader_on_hit()
+        self.screenshot()
+        p.click("book", *READER_CLOSE)
+        p.wait_hidden("book")
+        self.assertIn("search", p.shown())
+
+        self.double_click_row(0)
+        self.wait_reader_on_hit()
+        p.click("book", *READER_CLOSE)
+        p.wait_hidden("book")
+
+        # Enter in the result list searches again (the rows come back unselected) and
+        # opens nothing.
+        p.click("search", *row_centre(1))
+        p.wait_for(lambda: Pixels(p, "search", SEARCH_LIST).highlighted() > 200)
+        p.keys("Return")
+        p.wait_for(lambda: Pixels(p, "search", SEARCH_LIST).highlighted() == 0)
+        self.assertGreater(Pixels(p, "search", SEARCH_LIST).ink(), 200)
+        self.assertNotIn("book", p.shown())
+        self.screenshot()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
