@@ -19,6 +19,14 @@ void chooseDisplayPlatform();
 // 0 for any other key or when the platform gave no code.
 int pcScanCode(quint32 nativeScanCode);
 
+// A printer's own resolution in pixels per inch (horizontally), as the print system
+// reports it for that destination; 0 when it cannot tell.
+int printerResolution(const QString &printerName);
+
+// Right after a print job was handed to the print system: why the system refused it
+// (its own message), or an empty string when it took the job.
+QString printJobRefusal();
+
 // From now on every window of the program stays above other programs' windows:
 // marks each top-level window stay-on-top without moving, sizing, showing, hiding
 // or activating it.

@@ -160,8 +160,9 @@ void Tbookf::RichEdit1ContextPopup(const QPoint &pos)
 
 void Tbookf::Label5Click()
 {
-    // Left 100, top 100, right 4300, bottom 6400, in the printer's own pixels.
-    RichEdit1->print(QRect(QPoint(100, 100), QPoint(4300, 6400)), QStringLiteral("print"));
+    // Left 100, top 100, right 4300, bottom 6400, in the printer's own pixels (the view
+    // takes right and bottom as left + width and top + height).
+    RichEdit1->print(QRect(100, 100, 4200, 6300), QStringLiteral("print"));
 }
 
 void Tbookf::Label1Click()

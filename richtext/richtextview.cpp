@@ -1,5 +1,6 @@
 #include "richtext/richtextview.h"
 
+#include "platform/platform.h"
 #include "richtext/documentsink.h"
 #include "richtext/rawtext.h"
 #include "richtext/richtextfile.h"
@@ -153,12 +154,22 @@ QRect RichTextView::pageRectInTwips(const QRect &pageRect, int dpiX, int dpiY)
 
 void RichTextView::print(const QRect &pageRect, const QString &jobTitle)
 {
-    if (QPrinterInfo::defaultPrinter().isNull())
+    const QPrinterInfo target = QPrinterInfo::defaultPrinter();
+    if (target.isNull())
         throw std::runtime_error("There is no default printer currently selected");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
+    // The printer's default paper; its pixels are its own: Qt's high resolution is a
+    // fixed 1200 dpi for every CUPS printer, so the printer's resolution is asked for.
+    QPrinter printer(target, QPrinter::HighResolution);
+    if (const int dpi = risala::platform::printerResolution(target.printerName()); dpi > 0)
+        printer.setResolution(dpi);
+    // Printer pixels count from the corner of the printable area, not from Qt's default
+    // margins.
+    printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
     printer.setDocName(jobTitle);
     printTo(printer, pageRect);
+    // Qt does not pass on the print system's refusal of the finished job.
+    if (const QString refusal = risala::platform::printJobRefusal(); !refusal.isEmpty())
+        throw std::runtime_error(refusal.toStdString());
 }
 
 void RichTextView::printTo(QPrinter &printer, const QRect &pageRect) const
@@ -196,7 +207,8 @@ void RichTextView::printTo(QPrinter &printer, const QRect &pageRect) const
         doc->documentLayout()->draw(&painter, context);
         painter.restore();
     }
-    painter.end();
+    if (!painter.end())
+        throw std::runtime_error("The printer could not finish printing");
 }
 
 // Without the focus the view paints its text but neither selection nor caret.

@@ -6,7 +6,6 @@
 #include "shell/skin/arabickeyboard.h"
 #include "shell/skin/messages.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -156,9 +155,9 @@ bool Tsearchf::eventFilter(QObject *watched, QEvent *event)
     if (isEnterKey(event)) {
         // The key reaches the focused control first and then, unless it takes it, each
         // parent up to this window; the search runs once, when the key first arrives.
-        QWidget *target = QApplication::focusWidget();
-        if (!target || !isAncestorOf(target))
-            target = this;
+        // The window's own focus child is asked, not the application's focus widget,
+        // which is nobody for a moment after a message box of the search has closed.
+        QWidget *target = focusWidget() ? focusWidget() : this;
         // Both commands run inside Qt's delivery of the event: a failure is shown
         // here rather than thrown back through it (risala::runCommand).
         if (watched == target)

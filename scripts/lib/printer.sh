@@ -1,11 +1,23 @@
 # Test printer: makes sure a CUPS server runs (starting cupsd when none answers, and
 # recording its PID in `started` so the caller stops it) with a 600 dpi PDF printer
-# named risala-pdf (cups-pdf) as the default destination. Returns non-zero, saying why,
-# when that cannot be arranged.
+# named risala-pdf (cups-pdf) as the default destination, and a second one that refuses
+# every job, for the printing tests' failure case. Returns non-zero, saying why, when
+# that cannot be arranged.
 test_printer_name=risala-pdf
+refusing_printer_name=risala-pdf-refusing
 
 cups_answers() {
   lpstat -r 2>/dev/null | grep -q 'scheduler is running'
+}
+
+# Runs an lpadmin command quietly (it warns about printer drivers on every call),
+# showing its output only when it fails.
+quiet_lpadmin() {
+  local out
+  if ! out=$(lpadmin "$@" 2>&1); then
+    echo "printer: lpadmin $*: $out" >&2
+    return 1
+  fi
 }
 
 start_test_printer() {
@@ -22,13 +34,14 @@ start_test_printer() {
   # Create the printer when missing, and in any case make sure of what the printing
   # tests rely on: enabled, accepting, 600 dpi, the default.
   if ! lpstat -p "$test_printer_name" >/dev/null 2>&1; then
-    lpadmin -p "$test_printer_name" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd || {
-      echo "printer: cannot add the cups-pdf printer $test_printer_name" >&2
-      return 1
-    }
+    quiet_lpadmin -p "$test_printer_name" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd || return 1
   fi
-  lpadmin -p "$test_printer_name" -E -o Resolution=600dpi
-  lpadmin -d "$test_printer_name"
+  quiet_lpadmin -p "$test_printer_name" -E -o Resolution=600dpi || return 1
+  if ! lpstat -p "$refusing_printer_name" >/dev/null 2>&1; then
+    quiet_lpadmin -p "$refusing_printer_name" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd || return 1
+  fi
+  cupsreject -r "refuses every job, for the tests" "$refusing_printer_name" || return 1
+  quiet_lpadmin -d "$test_printer_name" || return 1
   # A destination named in the environment would win over the server's default.
   unset LPDEST PRINTER
   if ! lpstat -d | grep -q ": $test_printer_name\$"; then

@@ -42,9 +42,6 @@ def clipboard(target="text/plain"):
     return out.stdout.decode("utf-8", "replace")
 
 
-def set_clipboard(text):
-    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text.encode(), timeout=10)
-
 
 def words(text):
     return " ".join(text.split())
@@ -52,6 +49,7 @@ def words(text):
 
 class Reader(unittest.TestCase):
     def setUp(self):
+        self.clipboard_owners = []
         self.p = Program(BINARY)
         self.p.wait_shown("splash")
         self.p.click("splash", 275, 157)
@@ -59,6 +57,18 @@ class Reader(unittest.TestCase):
 
     def tearDown(self):
         self.p.stop()
+        for owner in self.clipboard_owners:
+            owner.kill()
+            owner.wait()
+
+    def set_clipboard(self, text):
+        """Another program takes the clipboard, serving text until the test ends."""
+        owner = subprocess.Popen(["xclip", "-i", "-quiet", "-selection", "clipboard"],
+                                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        owner.stdin.write(text.encode())
+        owner.stdin.close()
+        self.clipboard_owners.append(owner)
+        time.sleep(0.3)
 
     def open_reader(self):
         # The Contents zone of the menu.
@@ -66,11 +76,17 @@ class Reader(unittest.TestCase):
         self.p.wait_shown("book", timeout=SLACK)
         time.sleep(0.3)
 
-    def click_title(self, row):
+    def click_title(self, row, top_row=0):
+        """Clicks the title of a row, with top_row the first row the list shows."""
         x = LIST[0] + LIST[2] // 2
-        y = LIST[1] + 2 + row * ITEM_HEIGHT + ITEM_HEIGHT // 2
+        y = LIST[1] + 2 + (row - top_row) * ITEM_HEIGHT + ITEM_HEIGHT // 2
         self.p.click("book", x, y)
         time.sleep(0.5)
+
+    def scroll_list_down(self):
+        """One click on the down arrow of the list's scroll bar, which is on its left."""
+        self.p.click("book", LIST[0] + 8, LIST[1] + LIST[3] - 8)
+        time.sleep(0.3)
 
     def popup_menu(self):
         """The program's visible window that is none of its five: the context menu."""
@@ -119,9 +135,12 @@ class Reader(unittest.TestCase):
 
     def test_contents_opens_reader_and_each_title_shows_its_chapter(self):
         self.open_reader()
-        for row in (2, 8):
-            self.click_title(row)
-            self.assertEqual(words(self.view_text()), words(self.expected_chapter(row + 1)))
+        self.click_title(2)
+        self.assertEqual(words(self.view_text()), words(self.expected_chapter(3)))
+        # Nine titles overflow the list by a few pixels: scroll one row to reach the last.
+        self.scroll_list_down()
+        self.click_title(8, top_row=1)
+        self.assertEqual(words(self.view_text()), words(self.expected_chapter(9)))
         shot = "/tmp/risala-reader-chapter9.png"
         self.p.screenshot(shot)
         self.assertTrue(os.path.getsize(shot) > 0)
@@ -159,7 +178,7 @@ class Reader(unittest.TestCase):
         self.assertIn("rtl", html.lower())
 
         # A click into the text leaves no selection: copying then leaves the clipboard.
-        set_clipboard("left alone")
+        self.set_clipboard("left alone")
         self.p.click("book", *centre(VIEW))
         self.copy_through_menu(*centre(VIEW))
         self.assertEqual(clipboard(), "left alone")

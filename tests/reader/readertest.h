@@ -57,12 +57,15 @@ private:
     QString m_text;
 };
 
-// A real left click on a title of the list: press and release on the viewport.
+// A left click on a title of the list as a hand makes it: press, a moment in which
+// the program handles what the press started, release.
 inline void clickRow(QListWidget *list, int row)
 {
     list->scrollToItem(list->item(row));
     const QPoint centre = list->visualItemRect(list->item(row)).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, centre);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, centre);
 }
 
 // Runs a test object under the program's application object, with a staging

@@ -210,7 +210,8 @@ private slots:
         ensureStagingDir();
         bookf->RichEdit1->loadFromFile(ContentStore::instance().stageChapter(2));
         bookf->RichEdit1->setSelStart(5);
-        bookf->show();
+        // Selecting the hit's title is no click: nothing is loaded.
+        QCOMPARE(textChanges([] { bookf->show(); }), 0);
         QCOMPARE(bookf->ListBox1->currentRow(), 1);
         QCOMPARE(bookf->RichEdit1->selStart(), 5);
         QCOMPARE(bookf->RichEdit1->selLength(), 4);
@@ -224,7 +225,7 @@ private slots:
         const int caret = bookf->RichEdit1->selStart();
         bookf->close();
 
-        bookf->show();
+        QCOMPARE(textChanges([] { bookf->show(); }), 0);
         QCOMPARE(bookf->ListBox1->currentRow(), 1);
         QCOMPARE(bookf->ListBox1->selectedItems(), (QList<QListWidgetItem *>{bookf->ListBox1->item(1)}));
         QCOMPARE(bookf->RichEdit1->text(), chapter4);

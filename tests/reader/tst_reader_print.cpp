@@ -8,9 +8,11 @@
 #include "shell/windows.h"
 
 #include <QDirIterator>
+#include <QImageReader>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -52,11 +54,13 @@ struct Job {
     QString state;
 };
 
-QList<Job> jobsOf(const QString &printer)
+// Jobs from ipptool's table of job-id, job-name, job-state.
+QList<Job> ippJobs(const QString &printer, const QStringList &request)
 {
     QList<Job> jobs;
-    const QStringList lines = output("ipptool", {"-c", "ipp://localhost/printers/" + printer,
-                                                 RISALA_SOURCE_DIR "/tests/reader/jobs.test"})
+    const QStringList lines = output("ipptool", QStringList{"-c"} + request.mid(1)
+                                                    + QStringList{"ipp://localhost/printers/" + printer,
+                                                                  request.first()})
                                   .split('\n', Qt::SkipEmptyParts);
     for (const QString &line : lines.mid(1)) {
         const QStringList fields = line.split(',');
@@ -65,6 +69,18 @@ QList<Job> jobsOf(const QString &printer)
         jobs << Job{fields.first().toInt(), fields.mid(1, fields.size() - 2).join(','), fields.last()};
     }
     return jobs;
+}
+
+QList<Job> jobsOf(const QString &printer)
+{
+    return ippJobs(printer, {RISALA_SOURCE_DIR "/tests/reader/jobs.test"});
+}
+
+Job jobOf(const QString &printer, int id)
+{
+    const QList<Job> jobs =
+        ippJobs(printer, {RISALA_SOURCE_DIR "/tests/reader/job.test", "-d", QStringLiteral("job=%1").arg(id)});
+    return jobs.isEmpty() ? Job{} : jobs.first();
 }
 
 int lastJobId(const QString &printer)
@@ -85,7 +101,7 @@ Job finishedJobAfter(const QString &printer, int after)
             for (const Job &job : jobsOf(printer)) {
                 if (job.id > after && (job.state == "completed" || job.state == "aborted"
                                        || job.state == "canceled")) {
-                    found = job;
+                    found = jobOf(printer, job.id);
                     return true;
                 }
             }
@@ -145,8 +161,10 @@ int pageCount(const QString &pdf)
 QImage renderPage(const QString &pdf, int page, const QString &scratch)
 {
     const QString prefix = scratch + "/page";
-    output("pdftoppm", {"-r", QString::number(printDpi), "-f", QString::number(page), "-l",
+    output("pdftoppm", {"-q", "-r", QString::number(printDpi), "-f", QString::number(page), "-l",
                         QString::number(page), "-gray", "-singlefile", pdf, prefix});
+    // A page at 600 dpi is larger than Qt reads by default.
+    QImageReader::setAllocationLimit(512);
     return QImage(prefix + ".pgm");
 }
 
@@ -233,25 +251,31 @@ private slots:
         QVERIFY2(pages >= 2, qPrintable(QString("%1 page(s)").arg(pages)));
 
         QTemporaryDir scratch;
-        const Ink first = inkOf(renderPage(pdf, 1, scratch.path()));
+        const QImage page1 = renderPage(pdf, 1, scratch.path());
+        QVERIFY(!page1.isNull());
+        const Ink first = inkOf(page1);
         QVERIFY(!first.box.isEmpty());
         QVERIFY2(printedArea.adjusted(-edgeBlur, -edgeBlur, edgeBlur, edgeBlur).contains(first.box),
                  qPrintable(QString("ink at %1,%2 to %3,%4").arg(first.box.left()).arg(first.box.top())
                                 .arg(first.box.right()).arg(first.box.bottom())));
-        // The lines use the whole width and end at its right edge.
+        // The lines use the whole width, and most end at its right edge (headings,
+        // indented paragraphs and list items keep their own places).
         QVERIFY(first.box.left() < printedArea.left() + printDpi);
         QVERIFY(first.box.right() > printedArea.right() - printDpi / 10);
         int rightAligned = 0;
         for (int end : first.lineRightEnds)
             if (end > printedArea.right() - printDpi / 10)
                 ++rightAligned;
-        QVERIFY2(rightAligned * 10 >= int(first.lineRightEnds.size()) * 8,
+        QVERIFY2(rightAligned * 2 > int(first.lineRightEnds.size()),
                  qPrintable(QString("%1 of %2 lines end at the right edge")
                                 .arg(rightAligned).arg(first.lineRightEnds.size())));
         // Every page keeps to the same rectangle.
-        const Ink last = inkOf(renderPage(pdf, pages, scratch.path()));
+        const QImage lastPage = renderPage(pdf, pages, scratch.path());
+        QVERIFY(!lastPage.isNull());
+        const Ink last = inkOf(lastPage);
         QVERIFY(!last.box.isEmpty());
         QVERIFY(printedArea.adjusted(-edgeBlur, -edgeBlur, edgeBlur, edgeBlur).contains(last.box));
+        QFile::remove(pdf);
     }
 
     void emptyViewPrintsOneEmptyPage()
@@ -265,7 +289,27 @@ private slots:
         QVERIFY(!pdf.isEmpty());
         QCOMPARE(pageCount(pdf), 1);
         QTemporaryDir scratch;
-        QVERIFY(inkOf(renderPage(pdf, 1, scratch.path())).box.isEmpty());
+        const QImage page = renderPage(pdf, 1, scratch.path());
+        QVERIFY(!page.isNull());
+        QVERIFY(inkOf(page).box.isEmpty());
+        QFile::remove(pdf);
+    }
+
+    // A job the print system refuses: its reason in the error box. The refusing
+    // printer (scripts/lib/printer.sh) is made this process's default by LPDEST.
+    void refusedJobShowsTheReason()
+    {
+        REQUIRE_DEFAULT_CUPS_PRINTER();
+        const QString refusing = QStringLiteral("risala-pdf-refusing");
+        if (!output("lpstat", {"-a", refusing}).contains("not accepting"))
+            QSKIP("no refusing test printer (scripts/test sets one up)");
+        qputenv("LPDEST", refusing.toLocal8Bit());
+        const auto restore = qScopeGuard([] { qunsetenv("LPDEST"); });
+        QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), refusing);
+        BoxCatcher box;
+        QTest::mouseClick(bookf->Label5, Qt::LeftButton);
+        QVERIFY(box.seen());
+        QCOMPARE(box.text(), "Destination \"" + refusing + "\" is not accepting jobs.");
     }
 
     // Run by ctest a second time with CUPS_SERVER naming a socket where no server listens.

@@ -72,6 +72,7 @@ QStringList search(const QString &query)
 void doubleClickRow(int row)
 {
     QListWidget *list = searchf->ListBox1;
+    list->scrollToItem(list->item(row));
     const QPoint at = list->visualItemRect(list->item(row)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -342,6 +343,13 @@ void TestSearchWindow::enterSearchesAndNeverOpens()
     QVERIFY(!bookf->isVisible());
     QCOMPARE(searchf->hit_chapter, 0);
     QVERIFY(messages.texts.isEmpty());
+
+    // A search that ends in a message runs once, although the key goes on to the query
+    // box and then to the window after the message has closed.
+    searchf->Edit1->setFocus();
+    searchf->Edit1->setText(QStringLiteral("internet"));
+    QTest::keyClick(searchf->Edit1, Qt::Key_Return);
+    QCOMPARE(messages.texts, QStringList{kNoResults});
 }
 
 void TestSearchWindow::failureKeepsEarlierRows()
