@@ -30,15 +30,43 @@ Qt::Alignment alignment(RtfParaFormat::Align align)
 } // namespace
 
 RtfDocumentSink::RtfDocumentSink(QTextDocument *document)
-    : m_document(document), m_cursor(document)
+    : m_document(document), m_cursor(document), m_edit(document)
 {
+    // Inside one edit a cursor does not lay out each paragraph it writes to.
+    m_edit.beginEditBlock();
     m_cursor.movePosition(QTextCursor::End);
+}
+
+RtfDocumentSink::~RtfDocumentSink()
+{
+    m_edit.endEditBlock();
+}
+
+template <class From, class To>
+const To *RtfDocumentSink::FormatCache<From, To>::find(const From &from) const
+{
+    for (const auto &entry : entries)
+        if (entry.first == from)
+            return &entry.second;
+    return nullptr;
+}
+
+template <class From, class To>
+const To &RtfDocumentSink::FormatCache<From, To>::add(const From &from, To to)
+{
+    if (entries.size() < Size) {
+        entries.emplace_back(from, std::move(to));
+        return entries.back().second;
+    }
+    auto &slot = entries[next++ % Size];   // full: the oldest entry gives way
+    slot = {from, std::move(to)};
+    return slot.second;
 }
 
 const QTextCharFormat &RtfDocumentSink::charFormat(const RtfCharFormat &format)
 {
-    if (m_haveLastFormat && format == m_lastFormat)
-        return m_lastCharFormat;
+    if (const QTextCharFormat *made = m_charFormats.find(format))
+        return *made;
     QTextCharFormat f;
     if (!format.family.isEmpty())
         f.setFontFamilies(QStringList{format.family});
@@ -63,10 +91,34 @@ const QTextCharFormat &RtfDocumentSink::charFormat(const RtfCharFormat &format)
         f.setAnchor(true);
         f.setAnchorNames({format.anchor});
     }
-    m_lastFormat = format;
-    m_lastCharFormat = f;
-    m_haveLastFormat = true;
-    return m_lastCharFormat;
+    return m_charFormats.add(format, f);
+}
+
+const QTextBlockFormat &RtfDocumentSink::blockFormat(const RtfParaFormat &format)
+{
+    if (const QTextBlockFormat *made = m_blockFormats.find(format))
+        return *made;
+    QTextBlockFormat f;
+    switch (format.direction) {
+    case RtfParaFormat::Direction::RightToLeft: f.setLayoutDirection(Qt::RightToLeft); break;
+    case RtfParaFormat::Direction::LeftToRight: f.setLayoutDirection(Qt::LeftToRight); break;
+    case RtfParaFormat::Direction::Auto: break;
+    }
+    f.setAlignment(alignment(format.align));
+    f.setLeftMargin(pixelsFromTwips(format.leftIndent));
+    f.setRightMargin(pixelsFromTwips(format.rightIndent));
+    f.setTextIndent(pixelsFromTwips(format.firstLineIndent));
+    f.setTopMargin(pixelsFromTwips(format.spaceBefore));
+    f.setBottomMargin(pixelsFromTwips(format.spaceAfter));
+    if (format.lineSpacing != 0 && format.lineMultiple)
+        f.setLineHeight(qAbs(format.lineSpacing) * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
+    else if (format.lineSpacing > 0)
+        f.setLineHeight(pixelsFromTwips(format.lineSpacing), QTextBlockFormat::MinimumHeight);
+    else if (format.lineSpacing < 0)
+        f.setLineHeight(pixelsFromTwips(-format.lineSpacing), QTextBlockFormat::FixedHeight);
+    if (format.outlineLevel >= 0)
+        f.setHeadingLevel(format.outlineLevel + 1);
+    return m_blockFormats.add(format, f);
 }
 
 void RtfDocumentSink::text(const QString &run, const RtfCharFormat &format)
@@ -94,32 +146,13 @@ void RtfDocumentSink::image(const RtfImage &image, const RtfCharFormat &format)
 
 void RtfDocumentSink::paragraphFormat(const RtfParaFormat &format)
 {
-    QTextBlockFormat f;
-    switch (format.direction) {
-    case RtfParaFormat::Direction::RightToLeft: f.setLayoutDirection(Qt::RightToLeft); break;
-    case RtfParaFormat::Direction::LeftToRight: f.setLayoutDirection(Qt::LeftToRight); break;
-    case RtfParaFormat::Direction::Auto: break;
-    }
-    f.setAlignment(alignment(format.align));
-    f.setLeftMargin(pixelsFromTwips(format.leftIndent));
-    f.setRightMargin(pixelsFromTwips(format.rightIndent));
-    f.setTextIndent(pixelsFromTwips(format.firstLineIndent));
-    f.setTopMargin(pixelsFromTwips(format.spaceBefore));
-    f.setBottomMargin(pixelsFromTwips(format.spaceAfter));
-    if (format.lineSpacing != 0 && format.lineMultiple)
-        f.setLineHeight(qAbs(format.lineSpacing) * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
-    else if (format.lineSpacing > 0)
-        f.setLineHeight(pixelsFromTwips(format.lineSpacing), QTextBlockFormat::MinimumHeight);
-    else if (format.lineSpacing < 0)
-        f.setLineHeight(pixelsFromTwips(-format.lineSpacing), QTextBlockFormat::FixedHeight);
-    if (format.outlineLevel >= 0)
-        f.setHeadingLevel(format.outlineLevel + 1);
-    m_cursor.setBlockFormat(f);
+    m_cursor.setBlockFormat(blockFormat(format));
 }
 
+// The new paragraph's format comes with its end; nothing is carried over.
 void RtfDocumentSink::paragraphBreak()
 {
-    m_cursor.insertBlock();
+    m_cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
 }
 
 void RtfDocumentSink::noteSeparator()

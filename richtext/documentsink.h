@@ -6,9 +6,11 @@
 
 #include "richtext/rtfsink.h"
 
+#include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <utility>
 #include <vector>
 
 class QTextDocument;
@@ -16,8 +18,12 @@ class QTextTable;
 
 class RtfDocumentSink : public RtfSink {
 public:
-    // Appends to the end of the document, which should be empty.
+    // Appends to the end of the document, which should be empty. The additions are one
+    // edit, ended when the sink goes.
     explicit RtfDocumentSink(QTextDocument *document);
+    ~RtfDocumentSink() override;
+    RtfDocumentSink(const RtfDocumentSink &) = delete;
+    RtfDocumentSink &operator=(const RtfDocumentSink &) = delete;
 
     void text(const QString &run, const RtfCharFormat &format) override;
     void image(const RtfImage &image, const RtfCharFormat &format) override;
@@ -34,6 +40,18 @@ public:
 
 private:
     const QTextCharFormat &charFormat(const RtfCharFormat &format);
+    const QTextBlockFormat &blockFormat(const RtfParaFormat &format);
+
+    // Formats already made, so that each is built once and Qt hashes it once; a few
+    // dozen cover a book's chapter.
+    template <class From, class To>
+    struct FormatCache {
+        static constexpr std::size_t Size = 64;
+        std::vector<std::pair<From, To>> entries;
+        std::size_t next = 0;
+        const To *find(const From &from) const;
+        const To &add(const From &from, To to);
+    };
 
     struct OpenTable {
         QTextTable *table;
@@ -44,9 +62,9 @@ private:
 
     QTextDocument *m_document;
     QTextCursor m_cursor;
+    QTextCursor m_edit;   // holds the edit open
     std::vector<OpenTable> m_tables;
-    RtfCharFormat m_lastFormat;
-    QTextCharFormat m_lastCharFormat;
-    bool m_haveLastFormat = false;
+    FormatCache<RtfCharFormat, QTextCharFormat> m_charFormats;
+    FormatCache<RtfParaFormat, QTextBlockFormat> m_blockFormats;
     int m_images = 0;
 };

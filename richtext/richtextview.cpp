@@ -32,6 +32,18 @@ RichTextView::RichTextView(QWidget *parent) : QTextEdit(parent)
     setUndoRedoEnabled(false);
     setUpDocument(document());
     watchText(document());
+
+    // Lines wrap to the width, so there is nothing to scroll sideways. Qt still counts
+    // a paragraph with a hanging indent wider than it is, and a right-to-left view
+    // would show everything shifted by the difference: keep the right edge in place.
+    QScrollBar *sideways = horizontalScrollBar();
+    const auto pin = [this, sideways] {
+        const int home = isRightToLeft() ? sideways->maximum() : sideways->minimum();
+        if (sideways->value() != home)
+            sideways->setValue(home);
+    };
+    connect(sideways, &QScrollBar::rangeChanged, this, pin);
+    connect(sideways, &QScrollBar::valueChanged, this, pin);
 }
 
 void RichTextView::watchText(QTextDocument *doc)
@@ -56,8 +68,10 @@ void RichTextView::loadFromFile(const QString &path)
     auto doc = std::make_unique<QTextDocument>(this);
     setUpDocument(doc.get());
     doc->setDefaultFont(font());
-    RtfDocumentSink sink(doc.get());
-    readRichTextFile(path, sink);
+    {
+        RtfDocumentSink sink(doc.get());
+        readRichTextFile(path, sink);
+    }
 
     // The text control deletes a document of its own when it is replaced; ours go here.
     const QPointer<QTextDocument> old = document();

@@ -61,8 +61,6 @@ struct CharState {
     int color = 0;              // colour table indexes; 0 is the automatic colour
     int background = 0;
     int highlight = 0;
-
-    bool operator==(const CharState &) const = default;
 };
 
 struct ParaState {
@@ -98,11 +96,6 @@ struct Group {
 struct Font {
     int codePage = 0;           // 0: the document's code page
     QString name;
-};
-
-// A note waiting for the end of the body.
-struct Note {
-    RecordingSink events;
 };
 
 class Reader {
@@ -246,8 +239,8 @@ private:
     rtf::Flow m_body;
     rtf::Flow m_noteFlow;
     rtf::Flow *m_flow;
-    std::vector<std::unique_ptr<Note>> m_notes;
-    std::unique_ptr<Note> m_note;   // being read
+    std::vector<std::unique_ptr<RecordingSink>> m_notes;   // waiting for the end of the body
+    std::unique_ptr<RecordingSink> m_note;                  // being read
     NullSink m_discard;
     bool m_noteUnresolved = false;
     bool m_noteIsEndnote = false;
@@ -1019,8 +1012,8 @@ void Reader::startNote(bool annotation)
     m_noteLeading = true;
     m_note.reset();
     if (m_options.notes)
-        m_note = std::make_unique<Note>();
-    m_noteFlow = rtf::Flow(m_note ? static_cast<RtfSink *>(&m_note->events) : &m_discard);
+        m_note = std::make_unique<RecordingSink>();
+    m_noteFlow = rtf::Flow(m_note ? static_cast<RtfSink *>(m_note.get()) : &m_discard);
     m_flow = &m_noteFlow;
     if (annotation)
         resolveNote();
@@ -1049,8 +1042,8 @@ void Reader::resolveNote()
     format.anchor = QStringLiteral("note-%1").arg(m_notes.size() + 1);
     format.link = QStringLiteral("#ref-%1").arg(m_notes.size() + 1);
     m_noteFlow.content(RtfParaFormat{});
-    m_note->events.text(mark, format);
-    m_note->events.text(QStringLiteral(" "), RtfCharFormat{});
+    m_note->text(mark, format);
+    m_note->text(QStringLiteral(" "), RtfCharFormat{});
 }
 
 void Reader::endNote(const ParaState &last)
@@ -1087,7 +1080,7 @@ void Reader::finish(const ParaState &last)
     m_sink.noteSeparator();
     for (const auto &note : m_notes) {
         m_sink.paragraphBreak();
-        note->events.replay(m_sink);
+        note->replay(m_sink);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "richtext/textonlydocument.h"
 #include "richtext/textsink.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -420,6 +421,24 @@ void TestRichTextView::rendersChapter()
     QVERIFY(bar->isVisible());
     QVERIFY(bar->geometry().right() < view.width() / 2);
     QCOMPARE(view.horizontalScrollBar()->isVisible(), false);
+
+    // Every line shows whole, the hanging indents of the list too. A line's extent
+    // comes from its layout; the caret at its start says where the view puts it.
+    const int width = view.viewport()->width();
+    const QAbstractTextDocumentLayout *layout = view.document()->documentLayout();
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        const QRectF blockRect = layout->blockBoundingRect(block);
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            QTextCursor start(block);
+            start.setPosition(block.position() + line.textStart());
+            const qreal shift = view.cursorRect(start).x() - (blockRect.x() + line.cursorToX(line.textStart()));
+            const QRectF shown = line.naturalTextRect().translated(blockRect.x() + shift, 0);
+            QVERIFY2(shown.left() >= -1 && shown.right() <= width + 1,
+                     qPrintable(QStringLiteral("block %1 line %2 from %3 to %4")
+                                    .arg(block.blockNumber()).arg(i).arg(shown.left()).arg(shown.right())));
+        }
+    }
 }
 
 void TestRichTextView::pageRectInTwips_data()

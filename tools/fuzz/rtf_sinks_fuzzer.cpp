@@ -1,0 +1,39 @@
+// Feeds arbitrary bytes to the RTF reader with both sinks and stops when the text
+// sink's raw text differs from the document's: positions must agree on any input.
+
+#include "richtext/documentsink.h"
+#include "richtext/rtfreader.h"
+#include "richtext/textsink.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    QTextDocument document;
+    {
+        RtfDocumentSink sink(&document);
+        readRtf(bytes, sink);
+    }
+    RtfTextSink text;
+    readRtf(bytes, text);
+    if (document.toRawText() != text.rawText()) {
+        std::fprintf(stderr, "the sinks disagree\n");
+        std::abort();
+    }
+    return 0;
+}
