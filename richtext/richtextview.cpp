@@ -67,6 +67,10 @@ void RichTextView::loadFromFile(const QString &path)
     // Built apart from the view, so that it is laid out once, when shown.
     auto doc = std::make_unique<QTextDocument>(this);
     setUpDocument(doc.get());
+    // A new document's page size is unbounded, not null, so the layout that setDocument
+    // creates would first lay every paragraph out as one long line, only for the view to
+    // lay it all out again at its width. A null size leaves that one pass to the view.
+    doc->setPageSize(QSizeF(0, 0));
     doc->setDefaultFont(font());
     {
         RtfDocumentSink sink(doc.get());

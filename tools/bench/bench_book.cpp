@@ -1,0 +1,86 @@
+// The floors of a search and of a chapter's reading: inflating the book, scanning its
+// text, and the RTF reader alone, all from bytes already in memory.
+
+#include "tools/bench/bookdata.h"
+
+#include "richtext/documentsink.h"
+#include "richtext/rtfreader.h"
+#include "richtext/textsink.h"
+
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <string_view>
+
+namespace {
+
+void BM_InflateBook(benchmark::State &state)
+{
+    const auto &blobs = bench::compressedChapters();
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        for (const QByteArray &blob : blobs) {
+            const QByteArray chapter = bench::inflateChapter(blob);
+            bytes += chapter.size();
+            benchmark::DoNotOptimize(chapter.constData());
+        }
+    }
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_InflateBook)->Unit(benchmark::kMicrosecond);
+
+void BM_ScanBook(benchmark::State &state, const char *queryUtf8)
+{
+    const QString query = QString::fromUtf8(queryUtf8);
+    for (int n = 1; n <= bench::kChapters; ++n)
+        bench::chapterText(n);   // the texts are in memory before the clock starts
+    int hits = 0;
+    for (auto _ : state) {
+        hits = bench::scanBook(query);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+}
+BENCHMARK_CAPTURE(BM_ScanBook, few, bench::kFewQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScanBook, ch9only, bench::kChapter9Query)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScanBook, letter, bench::kLetterQuery)->Unit(benchmark::kMicrosecond);
+
+std::string_view chapterData(int n)
+{
+    const QByteArray &bytes = bench::chapterBytes(n);
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
+
+void BM_RtfToDocument(benchmark::State &state)
+{
+    const std::string_view data = chapterData(int(state.range(0)));
+    int characters = 0;
+    for (auto _ : state) {
+        QTextDocument document;
+        RtfDocumentSink sink(&document);
+        readRtf(data, sink);
+        characters = document.characterCount();
+        benchmark::DoNotOptimize(characters);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(data.size()));
+    state.counters["chars"] = characters;
+}
+BENCHMARK(BM_RtfToDocument)->DenseRange(1, bench::kChapters)->Unit(benchmark::kMicrosecond);
+
+void BM_RtfToText(benchmark::State &state)
+{
+    const std::string_view data = chapterData(int(state.range(0)));
+    qsizetype length = 0;
+    for (auto _ : state) {
+        RtfTextSink sink;
+        readRtf(data, sink);
+        length = sink.rawText().size();
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(data.size()));
+    state.counters["chars"] = double(length);
+}
+BENCHMARK(BM_RtfToText)->DenseRange(1, bench::kChapters)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,68 @@
+// A chapter click up to painting, and beside it Qt's own layout of the same document:
+// the floor for showing a chapter.
+
+#include "tools/bench/bookdata.h"
+#include "tools/bench/readerview.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Shows the view at the reader's size holding chapter; false, with the benchmark
+// marked failed, when it does not hold the chapter's text.
+bool showWithChapter(RichTextView &view, int chapter, benchmark::State &state)
+{
+    bench::showAsReaderView(view);
+    bench::stageAndLoad(view, chapter);
+    if (view.textLength() == bench::chapterText(chapter).size())
+        return true;
+    state.SkipWithError("the view does not hold the chapter's text");
+    return false;
+}
+
+void BM_ChapterOpen(benchmark::State &state)
+{
+    const int chapter = int(state.range(0));
+    RichTextView view;
+    if (!showWithChapter(view, chapter, state))
+        return;
+    QSizeF size;
+    for (auto _ : state) {
+        bench::stageAndLoad(view, chapter);
+        size = bench::layOut(view);
+    }
+    state.counters["width"] = view.document()->textWidth();
+    state.counters["height"] = size.height();
+}
+BENCHMARK(BM_ChapterOpen)->DenseRange(1, bench::kChapters)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutOnly(benchmark::State &state)
+{
+    const int chapter = int(state.range(0));
+    RichTextView view;
+    if (!showWithChapter(view, chapter, state))
+        return;
+    QTextDocument *document = view.document();
+    bench::layOut(view);
+
+    // Each layout pass ends in an update of what it laid out; counting them shows the
+    // layout really ran in every iteration.
+    int passes = 0;
+    QObject::connect(document->documentLayout(), &QAbstractTextDocumentLayout::update,
+                     [&passes] { ++passes; });
+    QSizeF size;
+    for (auto _ : state) {
+        document->markContentsDirty(0, document->characterCount());
+        size = bench::layOut(view);
+    }
+    if (passes < state.iterations())
+        state.SkipWithError("the layout did not run in every iteration");
+    state.counters["width"] = document->textWidth();
+    state.counters["height"] = size.height();
+}
+BENCHMARK(BM_LayoutOnly)->DenseRange(1, bench::kChapters)->Unit(benchmark::kMillisecond);
+
+} // namespace

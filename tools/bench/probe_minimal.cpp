@@ -1,0 +1,19 @@
+// risala-probe-minimal: the least a Qt program does to show the splash picture: one
+// frameless 550 x 315 window with a JPEG decoded by Qt, ending at its first paint.
+
+#include "tools/bench/firstpaint.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QLabel window(nullptr, Qt::FramelessWindowHint);
+    window.setPixmap(QPixmap(QStringLiteral(":/splash.jpg")));
+    window.setFixedSize(550, 315);
+    bench::ExitAfterFirstPaint exit(&window);
+    window.show();
+    return app.exec();
+}

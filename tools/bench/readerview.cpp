@@ -1,0 +1,30 @@
+#include "tools/bench/readerview.h"
+
+#include "content/store.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+
+namespace bench {
+
+void showAsReaderView(QTextEdit &view)
+{
+    view.setLayoutDirection(Qt::RightToLeft);
+    view.resize(kViewWidth, kViewHeight);
+    view.show();
+}
+
+void stageAndLoad(RichTextView &view, int n)
+{
+    risala::StagingLock lock;
+    view.loadFromFile(risala::ContentStore::instance().stageChapter(n));
+}
+
+QSizeF layOut(QTextEdit &view)
+{
+    // The view keeps the document's text width at its viewport's; asking for the
+    // size finishes the layout Qt would otherwise spread over idle time.
+    return view.document()->documentLayout()->documentSize();
+}
+
+} // namespace bench
