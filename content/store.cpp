@@ -26,11 +26,39 @@ ContentStore::ContentStore(const BlobSource &blobs)
 {
 }
 
+namespace {
+
+// The shared store's blobs: the program's resources, or what a test put in their place.
+class InstanceBlobs : public BlobSource {
+public:
+    std::optional<QByteArray> find(const QString &type, const QString &name) const override
+    {
+        return (m_replacement ? *m_replacement : m_resources).find(type, name);
+    }
+    void replaceWith(const BlobSource *blobs) { m_replacement = blobs; }
+
+private:
+    ResourceBlobSource m_resources;
+    const BlobSource *m_replacement = nullptr;
+};
+
+InstanceBlobs &instanceBlobs()
+{
+    static InstanceBlobs blobs;
+    return blobs;
+}
+
+} // namespace
+
 ContentStore &ContentStore::instance()
 {
-    static const ResourceBlobSource resources;
-    static ContentStore store(resources);
+    static ContentStore store(instanceBlobs());
     return store;
+}
+
+void ContentStore::setInstanceBlobs(const BlobSource *blobs)
+{
+    instanceBlobs().replaceWith(blobs);
 }
 
 namespace {

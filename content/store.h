@@ -62,6 +62,9 @@ public:
 
     // The shared store over the program's own resources.
     static ContentStore &instance();
+    // For tests only: the shared store reads its blobs from `blobs` (which the caller
+    // keeps alive) until called again; nullptr gives it the program's resources back.
+    static void setInstanceBlobs(const BlobSource *blobs);
 
 private:
     const BlobSource &m_blobs;

@@ -2,6 +2,7 @@
 
 #include "content/store.h"
 #include "reader/book.h"
+#include "shell/skin/application.h"
 #include "shell/skin/arabickeyboard.h"
 #include "shell/skin/messages.h"
 
@@ -157,15 +158,17 @@ bool Tsearchf::eventFilter(QObject *watched, QEvent *event)
         // The window's own focus child is asked, not the application's focus widget,
         // which is nobody for a moment after a message box of the search has closed.
         QWidget *target = focusWidget() ? focusWidget() : this;
+        // Both commands run inside Qt's delivery of the event: a failure is shown
+        // here rather than thrown back through it (risala::runCommand).
         if (watched == target)
-            Button1Click();
+            risala::runCommand([this] { Button1Click(); });
         return false;  // the key goes on to the control
     }
     if (event->type() == QEvent::MouseButtonDblClick && watched == ListBox1->viewport()) {
         // The list's own item signals fire only over a row; a double-click anywhere on
         // the list, below the rows too, opens the selected row.
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            ListBox1DblClick();
+            risala::runCommand([this] { ListBox1DblClick(); });
             return true;
         }
         return false;

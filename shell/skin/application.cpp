@@ -10,14 +10,37 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     setQuitOnLastWindowClosed(false);
 }
 
-bool Application::notify(QObject *receiver, QEvent *event)
+namespace {
+
+// Shows the failure being handled; call it from a catch block only.
+void showCurrentFailure()
 {
     try {
-        return QApplication::notify(receiver, event);
+        throw;
     } catch (const std::exception &e) {
         risala::showError(QString::fromUtf8(e.what()));
     } catch (...) {
         risala::showError(QStringLiteral("Unknown failure"));
     }
+}
+
+} // namespace
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showCurrentFailure();
+    }
     return false;
+}
+
+void risala::runCommand(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        showCurrentFailure();
+    }
 }

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include <functional>
+
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -12,3 +14,12 @@ public:
     // the program goes on in its message loop.
     bool notify(QObject *receiver, QEvent *event) override;
 };
+
+namespace risala {
+// Runs a command handler that Qt calls from inside its own delivery of an input event
+// (a zone's click, a key or double-click a window filters) and shows a failure in the
+// error box right there, as Application::notify would. Qt's widget code is built
+// without exceptions, so a failure unwinding through it would skip its clean-up and
+// leak the event copies and guarded pointers it holds.
+void runCommand(const std::function<void()> &handler);
+}

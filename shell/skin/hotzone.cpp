@@ -1,5 +1,7 @@
 #include "shell/skin/hotzone.h"
 
+#include "shell/skin/application.h"
+
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 
@@ -55,8 +57,10 @@ void HotZone::mousePressEvent(QMouseEvent *event)
 void HotZone::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
+    // The command behind the zone runs inside this mouse event: its failure is shown
+    // here, not thrown back through Qt's mouse delivery.
     if (m_click.release(event, rect()))
-        emit clicked();
+        risala::runCommand([this] { emit clicked(); });
 }
 
 void HotZone::mouseDoubleClickEvent(QMouseEvent *event)

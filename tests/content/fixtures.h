@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the content tests and their peer process: the source documents the
-// blobs are built from, a private runtime directory, and a blob source that can
-// replace or drop single blobs.
+// blobs are built from, a private runtime directory, a blob source that can
+// replace or drop single blobs, and a file size limit that stands in for a full disk.
 
 #include "content/store.h"
 
@@ -11,8 +11,10 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <functional>
 #include <stdexcept>
+#include <sys/resource.h>
 
 namespace risala::test {
 
@@ -97,6 +99,31 @@ inline QString cannotCreate(const QString &fileName)
 {
     return QStringLiteral("Cannot create file ") + stagingFilePath(fileName);
 }
+
+// Lowers this process's file size limit for its lifetime: writing past it fails
+// with EFBIG (SIGXFSZ ignored) as on a full disk, and needs no root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+};
 
 // Counts this process's open descriptors, to see that a failed staging released all.
 inline qsizetype openDescriptorCount()

@@ -1,7 +1,12 @@
-// Feeds arbitrary bytes to the RTF reader, with and without notes. The sanitizers
-// catch memory faults and undefined behaviour; the check below catches text a
-// document must never hold.
+// Feeds arbitrary bytes to the RTF reader, with and without notes, and to the plain
+// text reading the views fall back to. The sanitizers catch memory faults and
+// undefined behaviour; the checks below catch text a document must never hold and
+// sink calls in an order no sink can follow.
 
+#include "checkingsink.h"
+
+#include "richtext/rawtext.h"
+#include "richtext/richtextfile.h"
 #include "richtext/rtfreader.h"
 #include "richtext/textsink.h"
 
@@ -10,15 +15,32 @@
 #include <cstdlib>
 #include <string_view>
 
+namespace {
+
+void checkText(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20 && c != u'\t')
+            std::abort();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     for (bool notes : {true, false}) {
         RtfTextSink sink;
-        readRtf(bytes, sink, RtfReadOptions{notes});
-        for (QChar c : sink.rawText())
-            if (c.unicode() < 0x20 && c != u'\t')
-                std::abort();
+        CheckingSink checked(sink);
+        readRtf(bytes, checked, RtfReadOptions{notes});
+        checked.checkFinished();
+        checkText(sink.rawText());
+        rawTextAsLines(sink.rawText());
     }
+    RtfTextSink plain;
+    CheckingSink checked(plain);
+    readPlainText(bytes, checked);
+    checked.checkFinished();
+    checkText(plain.rawText());
     return 0;
 }

@@ -1,5 +1,9 @@
 // Feeds arbitrary bytes to the RTF reader with both sinks and stops when the text
 // sink's raw text differs from the document's: positions must agree on any input.
+// The document's reading also goes through the checking sink, which stops at a sink
+// call out of order.
+
+#include "checkingsink.h"
 
 #include "richtext/documentsink.h"
 #include "richtext/rtfreader.h"
@@ -18,6 +22,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
+    // Broken pictures make the image decoders complain on every input.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     return 0;
 }
 
@@ -27,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QTextDocument document;
     {
         RtfDocumentSink sink(&document);
-        readRtf(bytes, sink);
+        CheckingSink checked(sink);
+        readRtf(bytes, checked);
+        checked.checkFinished();
     }
     RtfTextSink text;
     readRtf(bytes, text);
