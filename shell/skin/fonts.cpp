@@ -77,12 +77,9 @@ void registerBundledFonts()
     if (registered)
         return;
     for (const BundledFont &font : bundledFonts) {
-        // The resource is stored uncompressed: hand its bytes over in place.
+        // The fonts are stored uncompressed, so Qt hands their bytes over in place.
         const QResource resource(QString::fromLatin1(font.resource));
-        const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
-            ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
-            : resource.uncompressedData();
-        const int id = QFontDatabase::addApplicationFontFromData(data);
+        const int id = QFontDatabase::addApplicationFontFromData(resource.uncompressedData());
         const QStringList names = QFontDatabase::applicationFontFamilies(id);
         if (id < 0 || names.isEmpty())
             throw std::runtime_error(std::string("cannot register the bundled font ") + font.resource);

@@ -10,14 +10,12 @@
 
 namespace {
 
-// The resource's bytes without a copy where the resource is stored as is.
+// The resource's bytes; for a resource stored as is, Qt hands them over in place.
 QByteArray readResource(const QString &path)
 {
     const QResource resource(path);
     if (!resource.isValid())
         throw std::runtime_error(QStringLiteral("Cannot decode picture %1: not found").arg(path).toStdString());
-    if (resource.compressionAlgorithm() == QResource::NoCompression)
-        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
     return resource.uncompressedData();
 }
 
