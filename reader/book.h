@@ -12,7 +12,7 @@ class Tbookf : public SkinnedWindow, public Ui::Tbookf {
 public:
     explicit Tbookf(QWidget *parent = nullptr);
 
-    // The no-results message of find next.
+    // The no-results message of find next and of the whole-book search.
     static QString noResultsMessage();
 
 public slots:

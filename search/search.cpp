@@ -80,7 +80,7 @@ void Tsearchf::Button1Click()
     if (outcome.tableFull)
         risala::showInformation(QStringLiteral("عُرضت أول 1000 نتيجة فقط"));
     else if (outcome.count == 0)
-        risala::showInformation(QStringLiteral("ليس هناك نتائج للبحث"));
+        risala::showInformation(Tbookf::noResultsMessage());
 }
 
 void Tsearchf::ListBox1DblClick()
