@@ -1,7 +1,8 @@
 # risala_add_test(NAME SOURCES a.cpp [b.cpp] LIBS lib... LABEL unit|widgets|desktop)
 # One Qt Test executable per test class, registered with ctest under its tier label.
 # The widgets tier runs on the offscreen platform; the desktop tier needs DISPLAY,
-# which scripts/test provides with Xvfb and a window manager.
+# which scripts/test provides with Xvfb and a window manager. Tests see the whole
+# source tree ("tests/lib/readertest.h"); the program's own folders see only theirs.
 function(risala_add_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT T_LABEL)
@@ -9,6 +10,7 @@ function(risala_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set(env "")
@@ -17,4 +19,15 @@ function(risala_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}" TIMEOUT 300)
   target_compile_definitions(${name} PRIVATE RISALA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# risala_add_helper(NAME SOURCES ... LIBS ...): a program a test runs (a second copy of
+# the program, a probe), built beside the tests.
+function(risala_add_helper name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE RISALA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()

@@ -1,7 +1,7 @@
 #include "content/store.h"
 
-#include "content/inflate_stream.h"
-#include "content/staging_file.h"
+#include "content/inflatestream.h"
+#include "content/stagingfile.h"
 
 #include <QFileInfo>
 #include <QResource>

@@ -1,7 +1,8 @@
 #pragma once
 // The content store: the only way book content enters the program.
 // Chapters and pages live as blobs in the program image; a caller stages one
-// into a fixed file in the staging directory and hands that path to a viewer.
+// into a fixed file in the staging directory and hands that path to a viewer
+// (content/staging.h has the lock and the one way windows do that).
 // Every failure throws std::runtime_error carrying the text the error box shows
 // (UTF-8, as a path may hold any character).
 
@@ -25,21 +26,6 @@ public:
 class ResourceBlobSource : public BlobSource {
 public:
     std::optional<QByteArray> find(const QString &type, const QString &name) const override;
-};
-
-// Holds the staging directory's advisory lock, so two running copies of the
-// program take turns: take it before staging and keep it until the staged file
-// has been loaded (and deleted, where the caller deletes it). The constructor
-// waits while another copy holds the lock. Within one process the lock nests: an
-// inner StagingLock while an outer one is held takes nothing and never blocks.
-// When the lock file cannot be opened (the directory is missing or not private),
-// nothing is held and the staging that follows reports the failure.
-class StagingLock {
-public:
-    StagingLock();
-    ~StagingLock();
-    StagingLock(const StagingLock &) = delete;
-    StagingLock &operator=(const StagingLock &) = delete;
 };
 
 // Stages blobs into the staging directory. Nothing is cached: every call reads
@@ -69,17 +55,5 @@ public:
 private:
     const BlobSource &m_blobs;
 };
-
-// The private staging directory ("risala" under the XDG runtime directory).
-// Staging requires it to be a real directory (not a symbolic link), owned by
-// this user and writable by nobody else.
-QString stagingDirectory();
-// Full path of a staging file such as "5.rtf".
-QString stagingFilePath(const QString &fileName);
-// Create the staging directory (mode 0700) without testing first; any failure
-// is ignored and shows up later as the file-creation error.
-void ensureStagingDir();
-// Test for the staging directory once and create it only when missing.
-void ensureStagingDirIfMissing();
 
 } // namespace risala

@@ -1,8 +1,6 @@
 #include "pages/html.h"
 
-#include "content/store.h"
-
-#include <QFile>
+#include "content/staging.h"
 
 Thtmlf *htmlf = nullptr;
 
@@ -14,18 +12,13 @@ Thtmlf::Thtmlf(QWidget *parent) : SkinnedWindow(true, parent)
 void Thtmlf::openPage(int n)
 {
     risala::ensureStagingDir();
-    QString staged;
-    {
-        // Another running copy may be staging the same file: keep it off until the
-        // view has read the page. The view keeps the bytes it read, so the lock is
-        // not held while the window is up.
-        risala::StagingLock lock;
-        staged = risala::ContentStore::instance().stagePage(n);
-        WebBrowser1->navigate(staged);
-    }
+    // The view keeps the bytes it read, so the lock is not held while the window is up;
+    // the page file stays until the window has closed.
+    const QString staged = risala::stagePageAndLoad(
+        risala::ContentStore::instance(), n,
+        [this](const QString &path) { WebBrowser1->navigate(path); }, risala::StagedFile::Keep);
     exec();
-    risala::StagingLock lock;
-    QFile::remove(staged);   // a file that cannot be deleted stays, unreported
+    risala::deleteStagedFile(staged);
 }
 
 void Thtmlf::FormShow()

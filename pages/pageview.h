@@ -6,19 +6,19 @@
 // desktop's own handler, a link to another page file that exists shows that page,
 // and any other link leaves the page where it is.
 
-#include "pages/browser.h"
-
 #include <QTextBrowser>
 #include <QUrl>
 
-class PageView : public QTextBrowser, public Browser {
+class PageView : public QTextBrowser {
     Q_OBJECT
 public:
     explicit PageView(QWidget *parent = nullptr);
 
-    // Refuses (throws) an address that is not a local file, or a file that cannot
-    // be read now.
-    void navigate(const QString &address) override;
+    // Starts showing the page at `address`, a path or the file: address of a path;
+    // the page appears after the call has returned. Refuses (throws
+    // std::runtime_error) an address that is not a local file, or a file that cannot
+    // be read now; the page already on show then stays.
+    void navigate(const QString &address);
 
     // The file address of the page on show, or of the page about to be shown.
     QUrl pageUrl() const { return m_pending.isValid() ? m_pending : m_shown; }

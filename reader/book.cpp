@@ -1,12 +1,11 @@
 #include "reader/book.h"
 
-#include "content/store.h"
+#include "content/staging.h"
+#include "model/texts.h"
 #include "platform/platform.h"
-#include "search/search.h"
-#include "shell/skin/arabickeyboard.h"
-#include "shell/skin/messages.h"
+#include "skin/arabickeyboard.h"
+#include "skin/messages.h"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
@@ -26,11 +25,6 @@ Tbookf::Tbookf(QWidget *parent) : SkinnedWindow(true, parent)
     FormCreate();
 }
 
-QString Tbookf::noResultsMessage()
-{
-    return QStringLiteral("ليس هناك نتائج للبحث");
-}
-
 void Tbookf::FormCreate()
 {
     // Text typed into the find boxes is Arabic from the start.
@@ -42,14 +36,15 @@ void Tbookf::FormShow()
 {
     resize(800, 600);
     Edit1->clear();
+    const risala::LastHit hit = m_lastHit ? *m_lastHit : risala::LastHit{};
     {
         // Re-selecting the last opened hit's title is not a click: nothing is loaded.
         const QSignalBlocker quiet(ListBox1);
-        ListBox1->setCurrentRow(searchf->hit_chapter - 1);
+        ListBox1->setCurrentRow(hit.hit_chapter - 1);
     }
     RichEdit1->takeFocus();
     // The selection start stays where it is; only the hit's length is re-applied.
-    RichEdit1->setSelLength(searchf->hit_length);
+    RichEdit1->setSelLength(hit.hit_length);
     RichEdit1->scrollCaretIntoView();
     risala::platform::enterTopmostBand();
 }
@@ -117,12 +112,9 @@ void Tbookf::ListBox1Click()
         return;
     const int chapter = ListBox1->row(selected.first()) + 1;
     risala::ensureStagingDir();
-    {
-        const risala::StagingLock lock;
-        const QString path = risala::ContentStore::instance().stageChapter(chapter);
-        RichEdit1->loadFromFile(path);
-        QFile::remove(path);
-    }
+    risala::stageChapterAndLoad(risala::ContentStore::instance(), chapter,
+                                [this](const QString &path) { RichEdit1->loadFromFile(path); },
+                                risala::StagedFile::Delete);
     RichEdit1->scrollCaretIntoView();
 }
 
@@ -134,7 +126,7 @@ void Tbookf::findNext()
     // An empty query finds nothing.
     const int found = query.isEmpty() ? -1 : RichEdit1->find(query, start, range);
     if (found < 0) {
-        risala::showInformation(noResultsMessage());
+        risala::showInformation(risala::noResultsMessage());
         return;
     }
     RichEdit1->takeFocus();

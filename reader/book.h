@@ -2,7 +2,8 @@
 // The reader: the table of contents, the find box and the chapter text, with find next,
 // copy and print.
 
-#include "shell/skin/skinnedwindow.h"
+#include "model/lasthit.h"
+#include "skin/skinnedwindow.h"
 #include "ui_book.h"
 
 class QKeyEvent;
@@ -12,8 +13,9 @@ class Tbookf : public SkinnedWindow, public Ui::Tbookf {
 public:
     explicit Tbookf(QWidget *parent = nullptr);
 
-    // The no-results message of find next and of the whole-book search.
-    static QString noResultsMessage();
+    // The search hit the show step re-applies: the search window's, given once all
+    // windows exist (none before: the show step then selects nothing).
+    void setLastHit(const risala::LastHit *hit) { m_lastHit = hit; }
 
 public slots:
     void FormCreate();      // once, from the constructor
@@ -43,6 +45,7 @@ private:
     void findNext();
     void loadSelectedChapterSoon();
 
+    const risala::LastHit *m_lastHit = nullptr;
     int m_rowAtPress = -1;
     bool m_loadPending = false;
 };

@@ -1,10 +1,11 @@
 #include "search/search.h"
 
-#include "content/store.h"
+#include "content/staging.h"
+#include "model/texts.h"
 #include "reader/book.h"
-#include "shell/skin/application.h"
-#include "shell/skin/arabickeyboard.h"
-#include "shell/skin/messages.h"
+#include "skin/application.h"
+#include "skin/arabickeyboard.h"
+#include "skin/messages.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -24,7 +25,7 @@ bool isEnterKey(const QEvent *event)
 } // namespace
 
 Tsearchf::Tsearchf(QWidget *parent)
-    : SkinnedWindow(true, parent), m_store(&risala::ContentStore::instance())
+    : SkinnedWindow(true, parent)
 {
     setupUi(this);
     // The window previews keys: it sees each key before the control that has the focus.
@@ -67,7 +68,7 @@ void Tsearchf::Button1Click()
     risala::fillSearchTitles(ser_titles);
     ListBox1->clear();
     const QString query = Edit1->text();
-    const risala::BookSearch search(*m_store, RichEdit1->document());
+    const risala::BookSearch search(risala::ContentStore::instance(), RichEdit1->document());
     const risala::SearchOutcome outcome = search.run(query, ser_hits, ser_titles);
 
     // All rows in one go: a thousand single insertions would each update the view.
@@ -78,9 +79,9 @@ void Tsearchf::Button1Click()
     if (outcome.failure)
         std::rethrow_exception(outcome.failure);
     if (outcome.tableFull)
-        risala::showInformation(QStringLiteral("عُرضت أول 1000 نتيجة فقط"));
+        risala::showInformation(risala::tableFullMessage());
     else if (outcome.count == 0)
-        risala::showInformation(Tbookf::noResultsMessage());
+        risala::showInformation(risala::noResultsMessage());
 }
 
 void Tsearchf::ListBox1DblClick()
@@ -95,10 +96,10 @@ void Tsearchf::ListBox1DblClick()
     const Tser_table &hit = ser_hits[row];
 
     risala::ensureStagingDir();
-    {
-        risala::StagingLock lock;
-        bookf->RichEdit1->loadFromFile(m_store->stageChapter(hit.chapter));
-    }
+    // The staged file stays: the reader's view now holds the hit's chapter.
+    risala::stageChapterAndLoad(risala::ContentStore::instance(), hit.chapter,
+                                [](const QString &path) { bookf->RichEdit1->loadFromFile(path); },
+                                risala::StagedFile::Keep);
     hit_start = hit.sel_start;
     hit_length = hit.sel_length;
     hit_chapter = hit.chapter;

@@ -2,29 +2,17 @@
 // The search window: a query box, the search zone and the result list. A search lists
 // every occurrence in the book; double-clicking a row opens the reader on that hit.
 
-#include "search/booksearch.h"
-#include "shell/skin/skinnedwindow.h"
+#include "model/booksearch.h"
+#include "model/lasthit.h"
+#include "skin/skinnedwindow.h"
 #include "ui_search.h"
 
-#include <cstdint>
-
-namespace risala {
-class ContentStore;
-}
-
-class Tsearchf : public SkinnedWindow, public Ui::Tsearchf {
+// The window holds the last opened hit (hit_start, hit_length, hit_chapter).
+class Tsearchf : public SkinnedWindow, public Ui::Tsearchf, public risala::LastHit {
     Q_OBJECT
 public:
     explicit Tsearchf(QWidget *parent = nullptr);
     ~Tsearchf() override;
-
-    // The last opened search hit; the reader re-applies it every time it is shown.
-    std::int32_t hit_start = 0;
-    std::int32_t hit_length = 0;
-    std::int32_t hit_chapter = 0;
-
-    // Where chapters come from; the program's own resources unless a test gives others.
-    void setContentStore(const risala::ContentStore &store) { m_store = &store; }
 
 public slots:
     void Label1Click();   // close
@@ -42,8 +30,6 @@ private:
     void showReaderOnHit();
     void attachReader();
     void detachReader();
-
-    const risala::ContentStore *m_store;
 };
 
 extern Tsearchf *searchf;

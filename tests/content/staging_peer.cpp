@@ -3,7 +3,7 @@
 // reads the file back and deletes it, as the reader does. Exits 0 when every
 // read equalled the chapter's document, 1 at the first that did not, 2 on an error.
 
-#include "tests/content/fixtures.h"
+#include "tests/lib/contentfixtures.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // The page view on fixture pages: decoding, direction, navigation, links and pictures.
 
-#include "pagelinks.h"
+#include "tests/lib/pagelinks.h"
 #include "pages/pageview.h"
 
 #include <QTextBlock>

@@ -1,8 +1,8 @@
 // Opening the three information pages in the page window, end to end: staged from
 // the program's own resources, shown, and cleaned up when the window closes.
 
-#include "content/store.h"
-#include "pagelinks.h"
+#include "content/staging.h"
+#include "tests/lib/pagelinks.h"
 #include "pages/html.h"
 
 #include <QRegularExpression>

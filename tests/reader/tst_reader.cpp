@@ -1,14 +1,14 @@
 // The reader window: its layout, the chapter list's clicks and keys, the show step
 // re-applying the last opened search hit, and staging failures.
 
-#include "tests/reader/readertest.h"
+#include "tests/lib/readertest.h"
 
 #include "reader/book.h"
 #include "search/search.h"
 #include "pages/html.h"
-#include "shell/main.h"
-#include "shell/splash.h"
-#include "shell/windows.h"
+#include "app/main.h"
+#include "app/splash.h"
+#include "app/windows.h"
 
 #include <QDir>
 #include <QKeyEvent>

@@ -2,10 +2,11 @@
 // The fixture holds the word الصبر three times, a fourth time with tashkeel (which an
 // exact match must pass over), and the Latin word "Risala".
 
-#include "tests/reader/readertest.h"
+#include "tests/lib/readertest.h"
 
+#include "model/texts.h"
 #include "reader/book.h"
-#include "shell/windows.h"
+#include "app/windows.h"
 
 using namespace risala;
 using namespace risala::test;
@@ -62,7 +63,7 @@ private slots:
             QCOMPARE(bookf->focusWidget(), bookf->RichEdit1);
         }
         // The fourth find: the word with tashkeel does not match; the third stays selected.
-        QCOMPARE(findNextMessage(), Tbookf::noResultsMessage());
+        QCOMPARE(findNextMessage(), risala::noResultsMessage());
         QCOMPARE(bookf->RichEdit1->selStart(), places.last());
         QCOMPARE(bookf->RichEdit1->selLength(), int(patience.size()));
 
@@ -98,7 +99,7 @@ private slots:
             QCOMPARE(bookf->RichEdit1->selStart(), occurrences(query).first());
             QCOMPARE(bookf->RichEdit1->selLength(), int(query.size()));
         } else {
-            QCOMPARE(message, Tbookf::noResultsMessage());
+            QCOMPARE(message, risala::noResultsMessage());
             QCOMPARE(bookf->RichEdit1->selStart(), start);
             QCOMPARE(bookf->RichEdit1->selLength(), 5);
         }

@@ -2,10 +2,10 @@
 // printer at 600 dpi, which scripts/test sets up): the job, the PDF it produced, and
 // where the ink lies on the page. With no default printer: the error box.
 
-#include "tests/reader/readertest.h"
+#include "tests/lib/readertest.h"
 
 #include "reader/book.h"
-#include "shell/windows.h"
+#include "app/windows.h"
 
 #include <QDirIterator>
 #include <QImageReader>

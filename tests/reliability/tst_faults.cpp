@@ -5,14 +5,14 @@
 // Each shows its exact error box, leaves no descriptor open, and the next command
 // works; a fault in the middle of a search keeps the rows found before it.
 
-#include "tests/content/fixtures.h"
-#include "tests/reader/readertest.h"
+#include "tests/lib/contentfixtures.h"
+#include "tests/lib/readertest.h"
 
 #include "pages/html.h"
 #include "pages/pageview.h"
 #include "reader/book.h"
 #include "search/search.h"
-#include "shell/windows.h"
+#include "app/windows.h"
 
 #include <QDir>
 #include <QPrinterInfo>

@@ -3,7 +3,7 @@
 // text, and give the text written beside it.
 
 #include "richtext/rawtext.h"
-#include "richtext/richtextview.h"
+#include "views/richtextview.h"
 #include "richtext/textonlydocument.h"
 
 #include <QtTest>

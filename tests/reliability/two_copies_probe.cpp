@@ -6,7 +6,7 @@
 // Prints "MODE: N loads, T torn" and exits 1 when a load was torn, 2 on an error.
 // --no-lock leaves the lock out, to show that the comparison sees tearing.
 
-#include "content/store.h"
+#include "content/staging.h"
 #include "richtext/textonlydocument.h"
 
 #include <QCoreApplication>

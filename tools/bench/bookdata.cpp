@@ -1,6 +1,6 @@
 #include "tools/bench/bookdata.h"
 
-#include "content/inflate_stream.h"
+#include "content/inflatestream.h"
 #include "content/store.h"
 #include "richtext/rtfreader.h"
 #include "richtext/textsink.h"

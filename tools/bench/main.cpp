@@ -2,8 +2,8 @@
 // Needs a display platform (the script runs it offscreen) and a private
 // XDG_RUNTIME_DIR for the staging directory.
 
-#include "content/store.h"
-#include "shell/skin/fonts.h"
+#include "content/staging.h"
+#include "content/fonts/fonts.h"
 
 #include <QApplication>
 

@@ -4,10 +4,10 @@
 #include "tools/bench/firstpaint.h"
 
 #include "platform/platform.h"
-#include "shell/skin/application.h"
-#include "shell/skin/fonts.h"
-#include "shell/splash.h"
-#include "shell/windows.h"
+#include "skin/application.h"
+#include "content/fonts/fonts.h"
+#include "app/splash.h"
+#include "app/windows.h"
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,6 @@
 #include "tools/bench/readerview.h"
 
-#include "content/store.h"
+#include "content/staging.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
@@ -16,8 +16,9 @@ void showAsReaderView(QTextEdit &view)
 
 void stageAndLoad(RichTextView &view, int n)
 {
-    risala::StagingLock lock;
-    view.loadFromFile(risala::ContentStore::instance().stageChapter(n));
+    risala::stageChapterAndLoad(risala::ContentStore::instance(), n,
+                                [&view](const QString &path) { view.loadFromFile(path); },
+                                risala::StagedFile::Keep);
 }
 
 QSizeF layOut(QTextEdit &view)

@@ -2,7 +2,7 @@
 // A view the size of the reader's (711 x 308, right to left), shown, and the staging
 // and loading of a chapter into it as a chapter click does them.
 
-#include "richtext/richtextview.h"
+#include "views/richtextview.h"
 
 #include <QSizeF>
 

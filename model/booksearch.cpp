@@ -1,0 +1,89 @@
+#include "model/booksearch.h"
+
+#include "content/staging.h"
+#include "richtext/textonlydocument.h"
+
+HitTable ser_hits;
+SearchTitles ser_titles;
+
+namespace risala {
+
+void fillSearchTitles(SearchTitles &titles)
+{
+    titles = {
+        QStringLiteral("المقدمة"),
+        QStringLiteral("موضوع الرسالة"),
+        QStringLiteral("خصائص الداعية"),
+        QStringLiteral("تخلق الداعية بما يدعو إليه"),
+        QStringLiteral("أن يكون بصيراً بما يدعو إليه"),
+        QStringLiteral("أن يكون صبوراً"),
+        QStringLiteral("لا ينبغي أن يكون داعية لشخص"),
+        QStringLiteral("من آداب الدعاة"),
+        QStringLiteral("أسئلة "),  // the trailing space is part of the title
+        QString(),
+    };
+}
+
+QString resultRow(const QString &query, const QString &title)
+{
+    return query + QString(21, QLatin1Char(' ')) + title;
+}
+
+QStringList resultRows(const QString &query, const HitTable &hits, int count)
+{
+    QStringList rows;
+    rows.reserve(count);
+    for (int k = 0; k < count; ++k)
+        rows.append(resultRow(query, hits[k].title));
+    return rows;
+}
+
+BookSearch::BookSearch(const ContentStore &store, TextOnlyDocument &view)
+    : m_store(store), m_view(view)
+{
+}
+
+void BookSearch::stageAndLoad(int chapter) const
+{
+    // The staged file stays: the hidden view keeps the last chapter searched.
+    stageChapterAndLoad(m_store, chapter, [this](const QString &path) { m_view.loadFromFile(path); },
+                        StagedFile::Keep);
+}
+
+SearchOutcome BookSearch::run(const QString &query, HitTable &hits, const SearchTitles &titles) const
+{
+    SearchOutcome outcome;
+    // An empty query would "occur" at every position.
+    if (query.isEmpty())
+        return outcome;
+    ensureStagingDirIfMissing();
+
+    const auto length = std::int32_t(query.size());
+    for (int chapter = 1; chapter <= kChapterCount; ++chapter) {
+        try {
+            stageAndLoad(chapter);
+        } catch (...) {
+            outcome.failure = std::current_exception();
+            return outcome;
+        }
+        const int end = m_view.textLength();
+        // Each find starts where the previous hit ends, so hits never overlap.
+        for (int p = m_view.find(query, 0, end); p != -1;) {
+            if (outcome.count == kHitTableSize) {
+                outcome.tableFull = true;
+                return outcome;
+            }
+            hits[outcome.count++] = {p, length, chapter, titles[chapter - 1]};
+            const int next = p + length;
+            p = m_view.find(query, next, end - next);
+        }
+        // A full table ends the walk here: the staged file keeps this chapter.
+        if (outcome.count == kHitTableSize && chapter < kChapterCount) {
+            outcome.tableFull = true;
+            return outcome;
+        }
+    }
+    return outcome;
+}
+
+} // namespace risala

@@ -1,0 +1,24 @@
+#pragma once
+// A widget that reports clicks the way every skinned control counts them: a left press
+// and its release both inside the widget. The second press of a double click starts
+// nothing, so a double click runs its command once. The command behind the click runs
+// inside Qt's mouse delivery, so its failure is shown there (risala::runCommand).
+
+#include <QWidget>
+
+class ClickArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClickArea(QWidget *parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    bool m_pressed = false;
+};
