@@ -5,7 +5,7 @@
 #include "skin/skinnedwindow.h"
 #include "ui_main.h"
 
-class Tmainf : public SkinnedWindow, public Ui::Tmainf {
+class Tmainf : public risala::SkinnedWindow, public Ui::Tmainf {
     Q_OBJECT
 public:
     explicit Tmainf(QWidget *parent = nullptr);

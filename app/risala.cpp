@@ -12,7 +12,7 @@
 int main(int argc, char **argv)
 {
     risala::platform::chooseDisplayPlatform();
-    Application app(argc, argv);
+    risala::Application app(argc, argv);
     try {
         risala::registerBundledFonts();
         app.setFont(risala::windowFont());

@@ -5,7 +5,7 @@
 #include "skin/skinnedwindow.h"
 #include "ui_splash.h"
 
-class Tsplashf : public SkinnedWindow, public Ui::Tsplashf {
+class Tsplashf : public risala::SkinnedWindow, public Ui::Tsplashf {
     Q_OBJECT
 public:
     explicit Tsplashf(QWidget *parent = nullptr);

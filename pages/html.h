@@ -4,7 +4,7 @@
 #include "skin/skinnedwindow.h"
 #include "ui_html.h"
 
-class Thtmlf : public SkinnedWindow, public Ui::Thtmlf {
+class Thtmlf : public risala::SkinnedWindow, public Ui::Thtmlf {
     Q_OBJECT
 public:
     explicit Thtmlf(QWidget *parent = nullptr);

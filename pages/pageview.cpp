@@ -9,6 +9,8 @@
 #include <QImage>
 #include <stdexcept>
 
+namespace risala {
+
 namespace {
 
 [[noreturn]] void refuse(const QString &address, const QString &why)
@@ -142,3 +144,5 @@ QVariant PageView::loadResource(int type, const QUrl &name)
     }
     return image;
 }
+
+} // namespace risala

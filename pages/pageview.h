@@ -9,6 +9,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+namespace risala {
+
 class PageView : public QTextBrowser {
     Q_OBJECT
 public:
@@ -40,3 +42,5 @@ private:
     QUrl m_pending;
     quint64 m_navigations = 0;   // only the latest navigation is shown
 };
+
+} // namespace risala

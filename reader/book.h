@@ -8,7 +8,7 @@
 
 class QKeyEvent;
 
-class Tbookf : public SkinnedWindow, public Ui::Tbookf {
+class Tbookf : public risala::SkinnedWindow, public Ui::Tbookf {
     Q_OBJECT
 public:
     explicit Tbookf(QWidget *parent = nullptr);

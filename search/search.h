@@ -8,7 +8,7 @@
 #include "ui_search.h"
 
 // The window holds the last opened hit (hit_start, hit_length, hit_chapter).
-class Tsearchf : public SkinnedWindow, public Ui::Tsearchf, public risala::LastHit {
+class Tsearchf : public risala::SkinnedWindow, public Ui::Tsearchf, public risala::LastHit {
     Q_OBJECT
 public:
     explicit Tsearchf(QWidget *parent = nullptr);

@@ -4,6 +4,8 @@
 
 #include <exception>
 
+namespace risala {
+
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(risala::applicationTitle());
@@ -36,7 +38,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-void risala::runCommand(const std::function<void()> &handler)
+void runCommand(const std::function<void()> &handler)
 {
     try {
         handler();
@@ -44,3 +46,5 @@ void risala::runCommand(const std::function<void()> &handler)
         showCurrentFailure();
     }
 }
+
+} // namespace risala

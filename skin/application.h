@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace risala {
+
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -15,11 +17,11 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-namespace risala {
 // Runs a command handler that Qt calls from inside its own delivery of an input event
 // (a zone's click, a key or double-click a window filters) and shows a failure in the
 // error box right there, as Application::notify would. Qt's widget code is built
 // without exceptions, so a failure unwinding through it would skip its clean-up and
 // leak the event copies and guarded pointers it holds.
 void runCommand(const std::function<void()> &handler);
-}
+
+} // namespace risala

@@ -4,6 +4,8 @@
 
 #include <QMouseEvent>
 
+namespace risala {
+
 ClickArea::ClickArea(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -31,3 +33,5 @@ void ClickArea::mouseDoubleClickEvent(QMouseEvent *event)
     m_pressed = false;
     event->accept();
 }
+
+} // namespace risala

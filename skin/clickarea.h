@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+namespace risala {
+
 class ClickArea : public QWidget {
     Q_OBJECT
 public:
@@ -22,3 +24,5 @@ protected:
 private:
     bool m_pressed = false;
 };
+
+} // namespace risala

@@ -3,12 +3,14 @@
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 
+namespace risala {
+
 namespace {
 
 // Assistive technology sees a zone as the button drawn under it, named by its caption.
 QAccessibleInterface *accessibleHotZone(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("HotZone") && object && object->isWidgetType())
+    if (className == QLatin1String("risala::HotZone") && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Button);
     return nullptr;
 }
@@ -44,3 +46,5 @@ void HotZone::mouseMoveEvent(QMouseEvent *event)
     event->accept();
     emit mouseMoved();
 }
+
+} // namespace risala

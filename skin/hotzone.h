@@ -3,6 +3,8 @@
 
 #include "skin/clickarea.h"
 
+namespace risala {
+
 class HotZone : public ClickArea {
     Q_OBJECT
 public:
@@ -17,3 +19,5 @@ protected:
     void leaveEvent(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 };
+
+} // namespace risala

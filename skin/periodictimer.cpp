@@ -1,5 +1,7 @@
 #include "skin/periodictimer.h"
 
+namespace risala {
+
 PeriodicTimer::PeriodicTimer(QWidget *parent) : QWidget(parent)
 {
     setFixedSize(0, 0);
@@ -29,3 +31,5 @@ void PeriodicTimer::setActive(bool on)
     else
         m_timer.stop();
 }
+
+} // namespace risala

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace risala {
+
 class PeriodicTimer : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int interval READ interval WRITE setInterval)
@@ -26,3 +28,5 @@ private:
     QTimer m_timer;
     bool m_active = false;
 };
+
+} // namespace risala

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <stdexcept>
 
+namespace risala {
+
 namespace {
 
 // The resource's bytes; for a resource stored as is, Qt hands them over in place.
@@ -89,3 +91,5 @@ void Picture::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), Qt::black);
     painter.drawImage(target, devicePixelRatioF() > 1.0 ? sharpImage() : image());
 }
+
+} // namespace risala

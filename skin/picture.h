@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+namespace risala {
+
 class Picture : public ClickArea {
     Q_OBJECT
     Q_PROPERTY(QString picture READ picture WRITE setPicture)
@@ -44,3 +46,5 @@ private:
     bool m_sharpFailed = false;
     bool m_stretch = false;
 };
+
+} // namespace risala

@@ -8,6 +8,8 @@
 #include <QShowEvent>
 #include <QWindow>
 
+namespace risala {
+
 SkinnedWindow::SkinnedWindow(bool stayOnTop, QWidget *parent) : QDialog(parent)
 {
     Qt::WindowFlags flags = Qt::Dialog | Qt::FramelessWindowHint;
@@ -118,3 +120,5 @@ void SkinnedWindow::changeEvent(QEvent *event)
     s_restoring = false;
     raise();
 }
+
+} // namespace risala

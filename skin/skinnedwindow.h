@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QPoint>
 
+namespace risala {
+
 class SkinnedWindow : public QDialog {
     Q_OBJECT
 public:
@@ -45,3 +47,5 @@ private:
     bool m_placed = false;
     bool m_closing = false;
 };
+
+} // namespace risala

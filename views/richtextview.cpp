@@ -21,6 +21,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace risala {
+
 RichTextView::RichTextView(QWidget *parent) : QTextEdit(parent)
 {
     setReadOnly(true);
@@ -271,3 +273,5 @@ void RichTextView::mouseReleaseEvent(QMouseEvent *event)
     if (href.startsWith(u'#'))
         scrollToAnchor(href.mid(1));
 }
+
+} // namespace risala

@@ -9,6 +9,8 @@
 
 class QPrinter;
 
+namespace risala {
+
 class RichTextView : public QTextEdit {
     Q_OBJECT
 public:
@@ -62,3 +64,5 @@ private:
     mutable const QTextDocument *m_textOf = nullptr;
     mutable bool m_textStale = true;
 };
+
+} // namespace risala

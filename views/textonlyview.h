@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+namespace risala {
+
 class TextOnlyView : public QWidget {
     Q_OBJECT
 public:
@@ -17,3 +19,5 @@ public:
 private:
     TextOnlyDocument m_document;
 };
+
+} // namespace risala

@@ -12,6 +12,8 @@
 #include <QAccessible>
 #include <QtTest>
 
+using namespace risala;
+
 class TestAccessibility : public QObject {
     Q_OBJECT
 private slots:

@@ -13,6 +13,8 @@
 #include <QtTest>
 #include <functional>
 
+using namespace risala;
+
 namespace {
 
 QWidget *windowNamed(const QString &name)

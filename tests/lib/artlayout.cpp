@@ -48,7 +48,8 @@ UiLayout readUi(const QString &relativePath)
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"widget") {
             ++depth;
-            cls = xml.attributes().value("class").toString();
+            // Our own widgets are named with their namespace ("risala::HotZone").
+            cls = xml.attributes().value("class").toString().section(QStringLiteral("::"), -1);
             name = xml.attributes().value("name").toString();
             caption.clear();
             rect = QRectF();

@@ -30,7 +30,7 @@ public slots:
 };
 
 // The fragment holding the first link to href (any link when href is empty).
-inline QTextFragment linkFragment(const PageView &view, const QString &href = {})
+inline QTextFragment linkFragment(const risala::PageView &view, const QString &href = {})
 {
     for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -44,7 +44,7 @@ inline QTextFragment linkFragment(const PageView &view, const QString &href = {}
 
 // Scrolls the link into view and clicks its middle; false when the page has no such
 // link or the point clicked is not on it.
-inline bool clickLink(PageView &view, const QString &href)
+inline bool clickLink(risala::PageView &view, const QString &href)
 {
     const QTextFragment fragment = linkFragment(view, href);
     if (!fragment.isValid())

@@ -8,6 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
+using namespace risala;
+
 namespace {
 
 const QString lifeHeading = QString::fromUtf8("حياة المؤلف");

@@ -11,6 +11,8 @@
 #include <functional>
 #include <stdexcept>
 
+using namespace risala;
+
 namespace {
 
 QString sourcePage(int n)

@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+using namespace risala;
+
 namespace {
 
 // AddressSanitizer holds freed memory back in quarantine (256 MiB by default), so the

@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+using namespace risala;
+
 namespace {
 const QString fixtures = QStringLiteral(RISALA_SOURCE_DIR "/tests/reliability/fixtures/");
 }

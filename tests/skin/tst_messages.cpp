@@ -8,6 +8,8 @@
 #include <QtTest>
 #include <stdexcept>
 
+using namespace risala;
+
 namespace {
 
 struct SeenBox {

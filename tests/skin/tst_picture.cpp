@@ -6,6 +6,8 @@
 #include <QtTest>
 #include <stdexcept>
 
+using namespace risala;
+
 class TestPicture : public QObject {
     Q_OBJECT
 private slots:

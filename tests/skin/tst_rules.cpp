@@ -7,6 +7,8 @@
 #include <QtTest>
 #include <stdexcept>
 
+using namespace risala;
+
 class TestRules : public QObject {
     Q_OBJECT
 private slots:

@@ -28,6 +28,8 @@
 
 #include <stdexcept>
 
+using namespace risala;
+
 namespace {
 
 const QString fixtures = QStringLiteral(RISALA_SOURCE_DIR "/tests/richtext/fixtures/");

@@ -17,11 +17,11 @@ namespace {
 
 void BM_InflateBook(benchmark::State &state)
 {
-    const auto &blobs = bench::compressedChapters();
+    const auto &blobs = risala::bench::compressedChapters();
     std::int64_t bytes = 0;
     for (auto _ : state) {
         for (const QByteArray &blob : blobs) {
-            const QByteArray chapter = bench::inflateChapter(blob);
+            const QByteArray chapter = risala::bench::inflateChapter(blob);
             bytes += chapter.size();
             benchmark::DoNotOptimize(chapter.constData());
         }
@@ -33,22 +33,22 @@ BENCHMARK(BM_InflateBook)->Unit(benchmark::kMicrosecond);
 void BM_ScanBook(benchmark::State &state, const char *queryUtf8)
 {
     const QString query = QString::fromUtf8(queryUtf8);
-    for (int n = 1; n <= bench::kChapters; ++n)
-        bench::chapterText(n);   // the texts are in memory before the clock starts
+    for (int n = 1; n <= risala::bench::kChapters; ++n)
+        risala::bench::chapterText(n);   // the texts are in memory before the clock starts
     int hits = 0;
     for (auto _ : state) {
-        hits = bench::scanBook(query);
+        hits = risala::bench::scanBook(query);
         benchmark::DoNotOptimize(hits);
     }
     state.counters["hits"] = hits;
 }
-BENCHMARK_CAPTURE(BM_ScanBook, few, bench::kFewQuery)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScanBook, ch9only, bench::kChapter9Query)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScanBook, letter, bench::kLetterQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScanBook, few, risala::bench::kFewQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScanBook, ch9only, risala::bench::kChapter9Query)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScanBook, letter, risala::bench::kLetterQuery)->Unit(benchmark::kMicrosecond);
 
 std::string_view chapterData(int n)
 {
-    const QByteArray &bytes = bench::chapterBytes(n);
+    const QByteArray &bytes = risala::bench::chapterBytes(n);
     return {bytes.constData(), std::size_t(bytes.size())};
 }
 
@@ -66,7 +66,7 @@ void BM_RtfToDocument(benchmark::State &state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(data.size()));
     state.counters["chars"] = characters;
 }
-BENCHMARK(BM_RtfToDocument)->DenseRange(1, bench::kChapters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RtfToDocument)->DenseRange(1, risala::bench::kChapters)->Unit(benchmark::kMicrosecond);
 
 void BM_RtfToText(benchmark::State &state)
 {
@@ -81,6 +81,6 @@ void BM_RtfToText(benchmark::State &state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(data.size()));
     state.counters["chars"] = double(length);
 }
-BENCHMARK(BM_RtfToText)->DenseRange(1, bench::kChapters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RtfToText)->DenseRange(1, risala::bench::kChapters)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -13,13 +13,15 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace risala;
+
 namespace {
 
 void BM_SearchBook(benchmark::State &state, const char *queryUtf8)
 {
     const QString query = QString::fromUtf8(queryUtf8);
-    const int expected = bench::scanBook(query);
-    bench::MessageBoxCloser closer;   // the letter fills the table, which ends in a box
+    const int expected = risala::bench::scanBook(query);
+    risala::bench::MessageBoxCloser closer;   // the letter fills the table, which ends in a box
     Tsearchf window;
     window.show();
     window.Edit1->setText(query);
@@ -36,22 +38,22 @@ void BM_SearchBook(benchmark::State &state, const char *queryUtf8)
     state.counters["boxes"] = benchmark::Counter(closer.closed() - boxesBefore,
                                                  benchmark::Counter::kAvgIterations);
 }
-BENCHMARK_CAPTURE(BM_SearchBook, few, bench::kFewQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchBook, ch9only, bench::kChapter9Query)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchBook, letter, bench::kLetterQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchBook, few, risala::bench::kFewQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchBook, ch9only, risala::bench::kChapter9Query)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchBook, letter, risala::bench::kLetterQuery)->Unit(benchmark::kMillisecond);
 
 // Walks every chapter as a text widget would, stopping where the hit table is full.
 int searchViaTextEdit(RichTextView &view, const QString &query)
 {
     int hits = 0;
-    for (int n = 1; n <= bench::kChapters; ++n) {
-        bench::stageAndLoad(view, n);
-        bench::layOut(view);
+    for (int n = 1; n <= risala::bench::kChapters; ++n) {
+        risala::bench::stageAndLoad(view, n);
+        risala::bench::layOut(view);
         const QTextDocument *document = view.document();
         // A find starts after the previous hit's selection, so hits never overlap.
         for (QTextCursor hit = document->find(query, 0, QTextDocument::FindCaseSensitively);
              !hit.isNull(); hit = document->find(query, hit, QTextDocument::FindCaseSensitively)) {
-            if (++hits == bench::kTableSize)
+            if (++hits == risala::bench::kTableSize)
                 return hits;
         }
     }
@@ -61,9 +63,9 @@ int searchViaTextEdit(RichTextView &view, const QString &query)
 void BM_SearchViaTextEdit(benchmark::State &state, const char *queryUtf8)
 {
     const QString query = QString::fromUtf8(queryUtf8);
-    const int expected = bench::scanBook(query);
+    const int expected = risala::bench::scanBook(query);
     RichTextView view;
-    bench::showAsReaderView(view);
+    risala::bench::showAsReaderView(view);
     if (searchViaTextEdit(view, query) != expected) {
         state.SkipWithError("the text widget's hits differ from the hits in the text");
         return;
@@ -73,8 +75,8 @@ void BM_SearchViaTextEdit(benchmark::State &state, const char *queryUtf8)
         hits = searchViaTextEdit(view, query);
     state.counters["hits"] = hits;
 }
-BENCHMARK_CAPTURE(BM_SearchViaTextEdit, few, bench::kFewQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchViaTextEdit, ch9only, bench::kChapter9Query)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchViaTextEdit, letter, bench::kLetterQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchViaTextEdit, few, risala::bench::kFewQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchViaTextEdit, ch9only, risala::bench::kChapter9Query)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchViaTextEdit, letter, risala::bench::kLetterQuery)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,15 +9,17 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace risala;
+
 namespace {
 
 // Shows the view at the reader's size holding chapter; false, with the benchmark
 // marked failed, when it does not hold the chapter's text.
 bool showWithChapter(RichTextView &view, int chapter, benchmark::State &state)
 {
-    bench::showAsReaderView(view);
-    bench::stageAndLoad(view, chapter);
-    if (view.textLength() == bench::chapterText(chapter).size())
+    risala::bench::showAsReaderView(view);
+    risala::bench::stageAndLoad(view, chapter);
+    if (view.textLength() == risala::bench::chapterText(chapter).size())
         return true;
     state.SkipWithError("the view does not hold the chapter's text");
     return false;
@@ -31,13 +33,13 @@ void BM_ChapterOpen(benchmark::State &state)
         return;
     QSizeF size;
     for (auto _ : state) {
-        bench::stageAndLoad(view, chapter);
-        size = bench::layOut(view);
+        risala::bench::stageAndLoad(view, chapter);
+        size = risala::bench::layOut(view);
     }
     state.counters["width"] = view.document()->textWidth();
     state.counters["height"] = size.height();
 }
-BENCHMARK(BM_ChapterOpen)->DenseRange(1, bench::kChapters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChapterOpen)->DenseRange(1, risala::bench::kChapters)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutOnly(benchmark::State &state)
 {
@@ -46,7 +48,7 @@ void BM_LayoutOnly(benchmark::State &state)
     if (!showWithChapter(view, chapter, state))
         return;
     QTextDocument *document = view.document();
-    bench::layOut(view);
+    risala::bench::layOut(view);
 
     // Each layout pass ends in an update of what it laid out; counting them shows the
     // layout really ran in every iteration.
@@ -56,13 +58,13 @@ void BM_LayoutOnly(benchmark::State &state)
     QSizeF size;
     for (auto _ : state) {
         document->markContentsDirty(0, document->characterCount());
-        size = bench::layOut(view);
+        size = risala::bench::layOut(view);
     }
     if (passes < state.iterations())
         state.SkipWithError("the layout did not run in every iteration");
     state.counters["width"] = document->textWidth();
     state.counters["height"] = size.height();
 }
-BENCHMARK(BM_LayoutOnly)->DenseRange(1, bench::kChapters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutOnly)->DenseRange(1, risala::bench::kChapters)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace bench {
+namespace risala::bench {
 
 const std::array<QByteArray, kChapters> &compressedChapters()
 {
@@ -75,4 +75,4 @@ int scanBook(const QString &query)
     return hits;
 }
 
-} // namespace bench
+} // namespace risala::bench

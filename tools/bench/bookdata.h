@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace bench {
+namespace risala::bench {
 
 constexpr int kChapters = 9;
 constexpr int kTableSize = 1000;   // the search window's hit table
@@ -34,4 +34,4 @@ QByteArray inflateChapter(const QByteArray &compressed);
 // records them (in order, without overlaps), stopping when the hit table is full.
 int scanBook(const QString &query);
 
-} // namespace bench
+} // namespace risala::bench

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace bench {
+namespace risala::bench {
 
 ExitAfterFirstPaint::ExitAfterFirstPaint(QObject *watched) : QObject(watched)
 {
@@ -23,4 +23,4 @@ bool ExitAfterFirstPaint::eventFilter(QObject *, QEvent *event)
     return false;
 }
 
-} // namespace bench
+} // namespace risala::bench

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-namespace bench {
+namespace risala::bench {
 
 class ExitAfterFirstPaint : public QObject {
 public:
@@ -14,4 +14,4 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-} // namespace bench
+} // namespace risala::bench

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace risala;
+
 int main(int argc, char **argv)
 {
     // A plain application object: a failure should end the run, not open an error box.

@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QMessageBox>
 
-namespace bench {
+using namespace risala;
+
+namespace risala::bench {
 
 MessageBoxCloser::MessageBoxCloser()
 {
@@ -28,4 +30,4 @@ bool MessageBoxCloser::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-} // namespace bench
+} // namespace risala::bench

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-namespace bench {
+namespace risala::bench {
 
 class MessageBoxCloser : public QObject {
 public:
@@ -20,4 +20,4 @@ private:
     int m_closed = 0;
 };
 
-} // namespace bench
+} // namespace risala::bench

@@ -7,13 +7,15 @@
 #include <QLabel>
 #include <QPixmap>
 
+using namespace risala;
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QLabel window(nullptr, Qt::FramelessWindowHint);
     window.setPixmap(QPixmap(QStringLiteral(":/splash.jpg")));
     window.setFixedSize(550, 315);
-    bench::ExitAfterFirstPaint exit(&window);
+    risala::bench::ExitAfterFirstPaint exit(&window);
     window.show();
     return app.exec();
 }

@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+using namespace risala;
+
 namespace {
 
 long residentKiB()
@@ -51,7 +53,7 @@ void search(const char *queryUtf8)
     QCoreApplication::processEvents();   // the box, if any, and the rows painted
 }
 
-const std::array<const char *, 3> kQueries = {bench::kFewQuery, bench::kChapter9Query, bench::kLetterQuery};
+const std::array<const char *, 3> kQueries = {risala::bench::kFewQuery, risala::bench::kChapter9Query, risala::bench::kLetterQuery};
 
 } // namespace
 
@@ -69,18 +71,18 @@ int main(int argc, char **argv)
     risala::registerBundledFonts();
     app.setFont(risala::windowFont());
     risala::createWindows();
-    bench::MessageBoxCloser closer;
+    risala::bench::MessageBoxCloser closer;
     bookf->show();
     searchf->show();
 
-    for (int n = 1; n <= bench::kChapters; ++n)
+    for (int n = 1; n <= risala::bench::kChapters; ++n)
         openChapter(n);
     for (const char *query : kQueries)
         search(query);
     const long start = residentKiB();
 
     for (int i = 0; i < loads; ++i)
-        openChapter(i % bench::kChapters + 1);
+        openChapter(i % risala::bench::kChapters + 1);
     for (int i = 0; i < searches; ++i)
         search(kQueries[std::size_t(i) % kQueries.size()]);
     const long end = residentKiB();

@@ -9,6 +9,8 @@
 #include "app/splash.h"
 #include "app/windows.h"
 
+using namespace risala;
+
 int main(int argc, char **argv)
 {
     risala::platform::chooseDisplayPlatform();
@@ -16,7 +18,7 @@ int main(int argc, char **argv)
     risala::registerBundledFonts();
     app.setFont(risala::windowFont());
     risala::createWindows();
-    bench::ExitAfterFirstPaint exit(splashf->Image1);
+    risala::bench::ExitAfterFirstPaint exit(splashf->Image1);
     splashf->show();
     return app.exec();
 }

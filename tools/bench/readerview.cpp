@@ -5,7 +5,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
-namespace bench {
+using namespace risala;
+
+namespace risala::bench {
 
 void showAsReaderView(QTextEdit &view)
 {
@@ -28,4 +30,4 @@ QSizeF layOut(QTextEdit &view)
     return view.document()->documentLayout()->documentSize();
 }
 
-} // namespace bench
+} // namespace risala::bench

@@ -6,7 +6,7 @@
 
 #include <QSizeF>
 
-namespace bench {
+namespace risala::bench {
 
 constexpr int kViewWidth = 711;
 constexpr int kViewHeight = 308;
@@ -21,4 +21,4 @@ void stageAndLoad(RichTextView &view, int n);
 // returns its size.
 QSizeF layOut(QTextEdit &view);
 
-} // namespace bench
+} // namespace risala::bench

@@ -16,7 +16,7 @@
 
 namespace {
 QTemporaryDir *folder = nullptr;
-PageView *view = nullptr;
+risala::PageView *view = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     folder = new QTemporaryDir;
-    view = new PageView;
+    view = new risala::PageView;
     view->resize(706, 481);
     return 0;
 }
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     file.close();
 
     bool shown = false;
-    const QMetaObject::Connection done = QObject::connect(view, &PageView::pageShown, [&] { shown = true; });
+    const QMetaObject::Connection done = QObject::connect(view, &risala::PageView::pageShown, [&] { shown = true; });
     view->navigate(path);
     QFile::remove(path);   // the view has the bytes already, as the window relies on
     for (int i = 0; i < 100 && !shown; ++i)
