@@ -10,7 +10,17 @@ namespace risala {
 
 void createWindows()
 {
+    createSplash();
+    createOtherWindows();
+}
+
+void createSplash()
+{
     splashf = new Tsplashf;
+}
+
+void createOtherWindows()
+{
     mainf = new Tmainf;
     bookf = new Tbookf;
     searchf = new Tsearchf;
