@@ -1,10 +1,15 @@
 #include "skin/jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <stdexcept>
 
 #include <jpeglib.h>
+
+#ifndef JCS_EXTENSIONS
+#error "libjpeg-turbo's extended colour spaces are needed to decode straight into RGB32"
+#endif
 
 namespace risala {
 namespace {
@@ -61,6 +66,18 @@ auto withDecompressor(const QByteArray &data, const QString &name, Body body)
     return body(jpeg.info);
 }
 
+constexpr int kStripRows = 16;
+
+// Starts decoding into the byte order of QImage::Format_RGB32 (0xffRRGGBB in the
+// machine's word order), which painting copies without converting.
+void startRgb32(jpeg_decompress_struct &info, const QString &name)
+{
+    info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    jpeg_start_decompress(&info);
+    if (info.output_components != 4)
+        fail(name, "unexpected colour components");
+}
+
 } // namespace
 
 QImage decodeJpeg(const QByteArray &data, const QString &name)
@@ -69,11 +86,8 @@ QImage decodeJpeg(const QByteArray &data, const QString &name)
     // therefore holds nothing that needs destroying.
     QImage image;
     withDecompressor(data, name, [&name, &image](jpeg_decompress_struct &info) {
-        info.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&info);
-        if (info.output_components != 3)
-            fail(name, "unexpected colour components");
-        image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB888);
+        startRgb32(info, name);
+        image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
         while (info.output_scanline < info.output_height) {
             JSAMPROW row = image.scanLine(int(info.output_scanline));
             jpeg_read_scanlines(&info, &row, 1);
@@ -82,6 +96,38 @@ QImage decodeJpeg(const QByteArray &data, const QString &name)
         return true;
     });
     return image;
+}
+
+void decodeJpegRows(const QByteArray &data, const QString &name, int first, int last, const JpegStrip &strip)
+{
+    QImage buffer;   // out here for the same reason as decodeJpeg's image
+    withDecompressor(data, name, [&](jpeg_decompress_struct &info) {
+        startRgb32(info, name);
+        const int end = std::min(last, int(info.output_height));
+        int row = std::clamp(first, 0, std::max(end, 0));
+        if (row > 0)
+            row = int(jpeg_skip_scanlines(&info, JDIMENSION(row)));
+        buffer = QImage(int(info.output_width), kStripRows, QImage::Format_RGB32);
+        JSAMPROW lines[kStripRows];
+        for (int n = 0; n < kStripRows; ++n)
+            lines[n] = buffer.scanLine(n);
+        while (row < end) {
+            const int top = row;
+            const int wanted = std::min(kStripRows, end - row);
+            int rows = 0;
+            while (rows < wanted) {
+                const int read = int(jpeg_read_scanlines(&info, lines + rows, JDIMENSION(wanted - rows)));
+                if (read == 0)
+                    fail(name, "the picture ends early");
+                rows += read;
+            }
+            row += rows;
+            strip(buffer, top, rows);
+        }
+        // The rest of the picture is not needed.
+        jpeg_abort_decompress(&info);
+        return true;
+    });
 }
 
 QSize jpegSize(const QByteArray &data, const QString &name)

@@ -254,6 +254,12 @@ private slots:
         QTRY_COMPARE(bookf->RichEdit1->text(), m_chapters[0]);
         QCOMPARE(errorBoxOf([] { throw std::runtime_error("warming up"); }), QStringLiteral("warming up."));
         bookf->hide();
+        // Qt spreads large fills and conversions over a thread pool of its own, whose
+        // threads (each holding a descriptor) start as the work asks for them: one
+        // conversion of a large picture starts them all now.
+        QImage large(2048, 2048, QImage::Format_ARGB32);
+        large.fill(Qt::white);
+        QCOMPARE(large.convertToFormat(QImage::Format_RGB888).size(), large.size());
     }
     void cleanupTestCase()
     {
