@@ -8,6 +8,7 @@
 int main(int argc, char **argv)
 {
     risala::platform::chooseDisplayPlatform();
+    risala::platform::hideInstalledFonts();
     risala::Application app(argc, argv);
     return risala::runProgram();
 }

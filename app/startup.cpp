@@ -3,6 +3,7 @@
 #include "app/splash.h"
 #include "app/windows.h"
 #include "content/fonts/fonts.h"
+#include "platform/platform.h"
 #include "skin/messages.h"
 
 #include <QAbstractEventDispatcher>
@@ -113,6 +114,8 @@ int runProgram()
     } catch (const std::exception &e) {
         // No window is left to take the input and timers that were held meanwhile.
         destroyWindows();
+        // The program's own fonts may be what failed; the box's text needs some font.
+        platform::showInstalledFonts();
         showError(QString::fromUtf8(e.what()));
         return 1;
     }

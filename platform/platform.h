@@ -15,6 +15,16 @@ QString stagingLocation();
 // (the windows need to place themselves and stay on top), or say why not.
 void chooseDisplayPlatform();
 
+// Before the application object exists: the font system offers only the fonts the
+// program registers, none of those installed on the machine, while the machine's
+// rendering settings (hinting, anti-aliasing, sub-pixel order) still apply. Nothing
+// the program draws then depends on the user's fonts, and the list of installed fonts
+// is neither read nor held.
+void hideInstalledFonts();
+// Undoes hideInstalledFonts() once the application object exists, for when the
+// program's own fonts cannot be registered: a message still needs some font to show.
+void showInstalledFonts();
+
 // The physical key a key event came from, as the PC keyboard's scan code (set 1) for
 // the keys of the main block (1 .. 0x58), given the event's native scan code;
 // 0 for any other key or when the platform gave no code.

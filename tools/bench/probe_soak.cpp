@@ -67,6 +67,7 @@ int main(int argc, char **argv)
     const int searches = std::atoi(argv[2]);
 
     risala::platform::chooseDisplayPlatform();
+    risala::platform::hideInstalledFonts();
     Application app(argc, argv);
     risala::registerBundledFonts();
     app.setFont(risala::windowFont());

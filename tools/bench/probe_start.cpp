@@ -17,6 +17,7 @@ int main(int argc, char **argv)
 {
     const bool allWindows = argc > 1 && std::strcmp(argv[1], "--all-windows") == 0;
     risala::platform::chooseDisplayPlatform();
+    risala::platform::hideInstalledFonts();
     Application app(argc, argv);
     if (!risala::showSplash()) {
         std::fputs("risala-probe-start: the splash did not paint\n", stderr);
