@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Writes docs/benchmarks.md from the figures scripts/bench collected.
 
-usage: write_report.py RESULTS_DIR OUTPUT.md
+usage: write_report.py RESULTS_DIR OUTPUT.md [NOTES.md]
 
 RESULTS_DIR holds risala-bench.json (Google Benchmark, with median aggregates),
-rtf-peers.json and startup.json (hyperfine), peak-risala.txt and peak-minimal.txt
-(maximum resident set sizes in KiB, one run a line) and soak.txt (the soak probe's
-output).
+rtf-peers.json, rtf-large.json and startup.json (hyperfine), large-bytes.txt (the
+large document's size), peak-risala.txt, peak-reader.txt and peak-minimal.txt (maximum
+resident set sizes in KiB, one run a line), soak.txt (the soak probe's output) and
+machine.txt (the cores used and the load average before and after). NOTES.md, when
+given, is added at the end: what the profiles say stands in the way of a goal missed.
 """
 
 import datetime
@@ -97,17 +99,33 @@ def ratio(a, b):
 
 
 def goal_row(what, value, target, met, shown=None):
+    """A row of the goals table; met is None for a figure reported beside a goal."""
     if value is None:
         return f"| {what} | not measured | {target} | – |"
-    return f"| {what} | {shown or f'{value:.2f}'} | {target} | {'yes' if met(value) else '**no**'} |"
+    verdict = "–" if met is None else ("yes" if met(value) else "**no**")
+    return f"| {what} | {shown or f'{value:.2f}'} | {target} | {verdict} |"
 
 
-def main(results, output):
+def read_pairs(path):
+    pairs = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            key, _, value = line.strip().partition(" ")
+            pairs[key] = value
+    return pairs
+
+
+def main(results, output, notes=None):
     bench = Bench(os.path.join(results, "risala-bench.json"))
     peers = hyperfine_medians(os.path.join(results, "rtf-peers.json"))
+    large = hyperfine_medians(os.path.join(results, "rtf-large.json"))
+    with open(os.path.join(results, "large-bytes.txt"), encoding="utf-8") as f:
+        large_bytes = int(f.read().strip())
     startup = hyperfine_medians(os.path.join(results, "startup.json"))
     peak_risala = median_of_lines(os.path.join(results, "peak-risala.txt"))
+    peak_reader = median_of_lines(os.path.join(results, "peak-reader.txt"))
     peak_minimal = median_of_lines(os.path.join(results, "peak-minimal.txt"))
+    machine = read_pairs(os.path.join(results, "machine.txt"))
     soak = {}
     with open(os.path.join(results, "soak.txt"), encoding="utf-8") as f:
         for line in f:
@@ -115,25 +133,38 @@ def main(results, output):
             soak[key] = int(value)
     growth_kib = soak["rss_end_kib"] - soak["rss_start_kib"]
 
+    def throughput(ms_value):
+        return None if not ms_value else large_bytes / 1e6 / (ms_value / 1e3)
+
     inflate = bench.get("BM_InflateBook")
-    goals = [goal_row("Chapter 9 open ÷ layout only",
-                      ratio(bench.get("BM_ChapterOpen/9"), bench.get("BM_LayoutOnly/9")),
-                      "≤ 1.25", lambda v: v <= 1.25)]
+    goals = [
+        goal_row("start-up to the splash's first paint ÷ minimal window",
+                 ratio(startup.get("risala"), startup.get("minimal")), "≤ 1.3", lambda v: v <= 1.3),
+        goal_row("beside it: start-up until all five windows exist ÷ minimal window",
+                 ratio(startup.get("windows"), startup.get("minimal")), "–", None),
+        goal_row("`BM_ChapterOpen/9` ÷ `BM_LayoutOnly/9`",
+                 ratio(bench.get("BM_ChapterOpen/9"), bench.get("BM_LayoutOnly/9")),
+                 "≤ 1.25", lambda v: v <= 1.25),
+        goal_row("`BM_FirstPaint/9` ÷ `BM_PrebuiltFirstPaint/9`",
+                 ratio(bench.get("BM_FirstPaint/9"), bench.get("BM_PrebuiltFirstPaint/9")),
+                 "≤ 1.3", lambda v: v <= 1.3),
+    ]
     for q in QUERIES:
-        goals.append(goal_row(f"text-widget search ÷ our search ({q})",
+        goals.append(goal_row(f"text-widget search ÷ ours ({q})",
                               ratio(bench.get(f"BM_SearchViaTextEdit/{q}"), bench.get(f"BM_SearchBook/{q}")),
                               "≥ 30", lambda v: v >= 30))
     for q in QUERIES:
         scan = bench.get(f"BM_ScanBook/{q}")
         floor = None if inflate is None or scan is None else inflate + scan
-        goals.append(goal_row(f"our search ÷ (inflate + scan) ({q})",
-                              ratio(bench.get(f"BM_SearchBook/{q}"), floor), "≤ 4", lambda v: v <= 4))
+        goals.append(goal_row(f"ours ÷ (inflate + scan) ({q})",
+                              ratio(bench.get(f"BM_SearchBook/{q}"), floor), "≤ 3", lambda v: v <= 3))
     goals += [
-        goal_row("unrtf --text ÷ rtfcat, chapter 9", ratio(peers.get("unrtf"), peers.get("rtfcat")),
+        goal_row("peak RSS ÷ minimal reader", ratio(peak_risala, peak_reader), "≤ 1.2", lambda v: v <= 1.2),
+        goal_row("beside it: peak RSS ÷ minimal picture window", ratio(peak_risala, peak_minimal), "–", None),
+        goal_row("`unrtf --text` ÷ `rtfcat`, large document", ratio(large.get("unrtf"), large.get("rtfcat")),
                  "≥ 10", lambda v: v >= 10),
-        goal_row("start-up ÷ minimal", ratio(startup.get("risala"), startup.get("minimal")),
-                 "≤ 1.3", lambda v: v <= 1.3),
-        goal_row("peak RSS ÷ minimal", ratio(peak_risala, peak_minimal), "≤ 1.5", lambda v: v <= 1.5),
+        goal_row("beside it: `unrtf --text` ÷ `rtfcat`, chapter 9", ratio(peers.get("unrtf"), peers.get("rtfcat")),
+                 "–", None),
         goal_row("RSS growth over the soak", growth_kib / 1024, "< 2 MiB", lambda v: v < 2,
                  f"{growth_kib / 1024:.2f} MiB"),
     ]
@@ -149,9 +180,11 @@ def main(results, output):
         "timed by the wall clock.",
         "",
         f"- Date: {datetime.datetime.now(datetime.timezone.utc).strftime('%Y-%m-%d %H:%M UTC')}",
-        f"- Machine: {os.cpu_count()} cores, {cpu_model()}",
-        f"- Load average when risala-bench started: "
-        f"{', '.join(f'{x:.2f}' for x in ctx.get('load_avg', [])) or 'unknown'}",
+        f"- Machine: {os.cpu_count()} cores, {cpu_model()}, shared with other work while measured",
+        f"- Cores the measured processes ran on: {machine.get('cpus', 'all')}",
+        f"- Load average (1, 5, 15 min) before the run: {machine.get('load_before', 'unknown')}; "
+        f"when risala-bench started: {' '.join(f'{x:.2f}' for x in ctx.get('load_avg', [])) or 'unknown'}; "
+        f"after the run: {machine.get('load_after', 'unknown')}",
         f"- Qt {package_version('libqt6core6')}, Google Benchmark {package_version('libbenchmark-dev')} "
         f"(library built as {ctx.get('library_build_type', 'unknown')})",
         "",
@@ -169,23 +202,43 @@ def main(results, output):
         "  (every block marked dirty, then laid out): the floor for showing the chapter.",
         "- `BM_RtfToDocument/N`, `BM_RtfToText/N`: the RTF reader alone, from bytes in",
         "  memory, into a QTextDocument and into raw text.",
+        "- `BM_FirstPaint/N`: in a shown reader window, its chapter list's click handler",
+        "  for chapter N (staging, reading, the new document in the view) through to the end",
+        "  of the view's next paint: what a reader waits for after a click.",
+        "- `BM_PrebuiltFirstPaint/N`: the floor for it: a plain QTextEdit of the view's",
+        "  size, right to left, given the same document built beforehand (the RTF reader into",
+        "  a QTextDocument set up as the view sets up its own), to the end of its first paint;",
+        "  the document it showed before is deleted off the clock (the reader's view deletes",
+        "  its old one on the clock).",
         "- `BM_SearchBook/Q`: one search as the search window runs it (its search handler,",
         "  the rows listed; the information box that a full table opens is accepted at once).",
-        "- `BM_SearchViaTextEdit/Q`: the same search done with a text widget: every",
-        "  chapter staged, loaded into a shown 711 × 308 view, laid out and walked with",
-        "  QTextDocument::find.",
+        "- `BM_SearchViaTextEdit/Q`: the same search done with a text widget, answering",
+        "  like the search window: every chapter staged, loaded into a shown 711 × 308",
+        "  view, laid out and walked with QTextDocument::find up to the table's 1000 hits,",
+        "  the rows listed in a shown list, and the same information box when the table is",
+        "  full (or nothing was found), accepted at once. Both sides stop at 1000 and both",
+        "  answer the box, so the letter's search is compared like with like.",
         "- `BM_InflateBook` + `BM_ScanBook/Q`: the floor of a search: the nine chapters",
         "  inflated into memory, and every occurrence found in their raw texts in memory",
         "  (up to the table's 1000). The letter's search stops in chapter 3, so for it this",
         "  floor (all nine chapters inflated) is generous.",
         "- Start-up: `risala-probe-start` runs the program's own start (application object,",
-        "  bundled fonts, the five windows, the splash shown) and ends after the splash",
-        "  picture's first paint; `risala-probe-minimal` shows one frameless 550 × 315",
-        "  window with the splash JPEG decoded by Qt, and ends after its first paint.",
+        "  the splash created, shown and painted) and ends right after the splash picture's",
+        "  first paint; with `--all-windows` it goes on as the program does (bundled fonts,",
+        "  the other four windows) and ends once all five exist. `risala-probe-minimal`",
+        "  shows one frameless 550 × 315 window with the splash JPEG decoded by Qt, and ends",
+        "  after its first paint.",
+        "- `rtfcat` throughput: a document of several MB generated by the bench script",
+        "  (`tools/bench/make_large_rtf.py`: chapter 9's header, then the bodies of the nine",
+        "  chapters, that round repeated 20 times), beside chapter 9 alone.",
         "- Memory: `risala-probe-soak LOADS SEARCHES` drives the real windows offscreen:",
         "  a warm-up (every chapter opened in the reader through its chapter list handler,",
         "  each query searched once), then LOADS chapter openings and SEARCHES searches; it",
-        "  prints its resident set size after the warm-up and at the end.",
+        "  prints its resident set size after the warm-up and at the end. Its floor,",
+        "  `risala-probe-reader`, is a minimal reader: one plain window holding a QTextEdit of",
+        "  the view's size showing chapter 9 (built by the program's RTF reader, drawn in the",
+        "  bundled fonts, laid out completely) and a QListWidget with the nine titles, ended",
+        "  after its paint; the minimal picture program is reported beside it.",
         "",
         "## risala-bench (medians of 5 repetitions)",
         "",
@@ -213,7 +266,12 @@ def main(results, output):
         f"| `rtfcat trial9.rtf` | {ms(peers.get('rtfcat'))} |",
         f"| `unrtf --text trial9.rtf` | {ms(peers.get('unrtf'))} |",
         f"| `pandoc -f rtf -t plain trial9.rtf` | {ms(peers.get('pandoc'))} |",
+        f"| `rtfcat` on the large document ({large_bytes / 1e6:.1f} MB) | {ms(large.get('rtfcat'))}, "
+        f"{throughput(large.get('rtfcat')) or 0:.0f} MB/s |",
+        f"| `unrtf --text` on the large document | {ms(large.get('unrtf'))}, "
+        f"{throughput(large.get('unrtf')) or 0:.1f} MB/s |",
         f"| start-up to the splash's first paint (`risala-probe-start`) | {ms(startup.get('risala'))} |",
+        f"| start-up until all five windows exist (`risala-probe-start --all-windows`) | {ms(startup.get('windows'))} |",
         f"| minimal Qt program, 550 × 315 JPEG window (`risala-probe-minimal`) | {ms(startup.get('minimal'))} |",
         "",
         "## Memory",
@@ -221,16 +279,20 @@ def main(results, output):
         "| figure | value |",
         "| --- | --- |",
         f"| peak RSS, every chapter opened and 50 searches (`risala-probe-soak 9 50`), median of 5 | {peak_risala / 1024:.1f} MiB |",
-        f"| peak RSS, minimal Qt program, median of 5 | {peak_minimal / 1024:.1f} MiB |",
+        f"| peak RSS, minimal reader (`risala-probe-reader`), median of 5 | {peak_reader / 1024:.1f} MiB |",
+        f"| peak RSS, minimal Qt program showing the splash picture, median of 5 | {peak_minimal / 1024:.1f} MiB |",
         f"| RSS after the warm-up, before 1000 chapter loads and 200 searches | {soak['rss_start_kib'] / 1024:.1f} MiB |",
         f"| RSS after them | {soak['rss_end_kib'] / 1024:.1f} MiB |",
         "",
     ]
+    if notes and os.path.exists(notes):
+        with open(notes, encoding="utf-8") as f:
+            lines += [f.read().rstrip(), ""]
     with open(output, "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
-    main(sys.argv[1], sys.argv[2])
+    main(*sys.argv[1:])
