@@ -8,6 +8,7 @@
 #include <QTextEdit>
 
 class QPrinter;
+class QTextCursor;
 
 class RichTextView : public QTextEdit {
     Q_OBJECT
@@ -49,12 +50,16 @@ public:
     static QRect pageRectInTwips(const QRect &pageRect, int dpiX, int dpiY);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    bool moveByLine(QTextCursor &cursor, bool down, bool select) const;
+    void moveByPage(bool down, bool select);
+    void showMovedCursor(const QTextCursor &cursor, bool select);
     void setUpDocument(QTextDocument *document) const;
     void watchText(QTextDocument *document);
 
