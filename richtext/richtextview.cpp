@@ -194,14 +194,24 @@ void RichTextView::print(const QRect &pageRect, const QString &jobTitle)
         throw std::runtime_error(refusal.toStdString());
 }
 
-void RichTextView::printTo(QPrinter &printer, const QRect &pageRect) const
+QRectF RichTextView::printArea(const QRect &pageRect, int dpiX, int dpiY, const QSizeF &printable)
 {
-    const int dpiX = printer.logicalDpiX();
-    const int dpiY = printer.logicalDpiY();
     const QRect twips = pageRectInTwips(pageRect, dpiX, dpiY);
     // The area in printer pixels again, from the twips.
-    const QRectF area(twips.left() * dpiX / 1440.0, twips.top() * dpiY / 1440.0,
-                      twips.width() * dpiX / 1440.0, twips.height() * dpiY / 1440.0);
+    QRectF area(twips.left() * dpiX / 1440.0, twips.top() * dpiY / 1440.0,
+                twips.width() * dpiX / 1440.0, twips.height() * dpiY / 1440.0);
+    // Lines wrap on the paper rather than run off it.
+    if (area.right() > printable.width() - area.left())
+        area.setRight(printable.width() - area.left());
+    if (area.bottom() > printable.height() - area.top())
+        area.setBottom(printable.height() - area.top());
+    return area;
+}
+
+void RichTextView::printTo(QPrinter &printer, const QRect &pageRect) const
+{
+    const QRectF area = printArea(pageRect, printer.logicalDpiX(), printer.logicalDpiY(),
+                                  printer.pageRect(QPrinter::DevicePixel).size());
 
     std::unique_ptr<QTextDocument> doc(document()->clone());
     setUpDocument(doc.get());
