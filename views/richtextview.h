@@ -8,6 +8,7 @@
 #include <QTextEdit>
 
 class QPrinter;
+class QTextCursor;
 
 namespace risala {
 
@@ -40,7 +41,8 @@ public:
     // the given title. pageRect is in printer pixels, its edges left(), top(),
     // left() + width() and top() + height() (so QRect(100, 100, 4200, 6300) has the
     // right edge 4300); each edge becomes twips at the printer's resolution, and the
-    // result is both the area printed into and the page the document is broken into.
+    // result is both the area printed into and the page the document is broken into,
+    // as far as it lies on the printable page (see printArea).
     // Throws "There is no default printer currently selected" when there is none.
     void print(const QRect &pageRect, const QString &jobTitle);
 
@@ -50,13 +52,24 @@ public:
     // The page rectangle's edges in twips, the remainder of each division dropped.
     static QRect pageRectInTwips(const QRect &pageRect, int dpiX, int dpiY);
 
+    // The area printed into, in printer pixels from the printable area's corner: the
+    // page rectangle through twips and back, with its right and bottom edges brought
+    // inside a printable area of the given size where they lie beyond it, as far from
+    // its edges as the rectangle's left and top edges are from the corner. At 600 dpi
+    // the rectangle fits A4 and Letter paper; below that it would run off the paper.
+    static QRectF printArea(const QRect &pageRect, int dpiX, int dpiY, const QSizeF &printable);
+
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    bool moveByLine(QTextCursor &cursor, bool down, bool select) const;
+    void moveByPage(bool down, bool select);
+    void showMovedCursor(const QTextCursor &cursor, bool select);
     void setUpDocument(QTextDocument *document) const;
     void watchText(QTextDocument *document);
 

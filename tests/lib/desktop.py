@@ -21,6 +21,15 @@ def run(*args):
     return subprocess.run(args, capture_output=True, text=True).stdout
 
 
+def pointer_to(x, y):
+    """Moves the pointer to the screen point (x, y) and waits until it is there.
+    xdotool's --sync waits for a motion, which never comes when the pointer is there
+    already (it gives up after some seconds)."""
+    here = dict(field.split(":") for field in run("xdotool", "getmouselocation").split()[:2])
+    if (int(here["x"]), int(here["y"])) != (x, y):
+        run("xdotool", "mousemove", "--sync", str(x), str(y))
+
+
 class Program:
     def __init__(self, binary, env=None, scale=1):
         self.scale = scale
@@ -89,7 +98,7 @@ class Program:
         w = self.window(name)
         assert w, "%s is not shown" % name
         x, y = int(x * self.scale), int(y * self.scale)
-        run("xdotool", "mousemove", "--sync", str(w[2] + x), str(w[3] + y))
+        pointer_to(w[2] + x, w[3] + y)
         time.sleep(0.05)
         before = self.elapsed()
         run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
@@ -98,7 +107,7 @@ class Program:
     def move(self, name, x, y):
         w = self.window(name)
         x, y = int(x * self.scale), int(y * self.scale)
-        run("xdotool", "mousemove", "--sync", str(w[2] + x), str(w[3] + y))
+        pointer_to(w[2] + x, w[3] + y)
 
     def keys(self, *keys):
         run("xdotool", "key", "--delay", "30", *keys)

@@ -11,7 +11,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "lib"))
-from desktop import SIZES, Program, run  # noqa: E402
+from desktop import SIZES, Program, pointer_to, run  # noqa: E402
 
 BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/risala"
 RTFCAT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/rtfcat"
@@ -110,7 +110,7 @@ class Reader(unittest.TestCase):
             time.sleep(0.1)
             menu = self.popup_menu()
         self.assertIsNotNone(menu, "no context menu")
-        run("xdotool", "mousemove", "--sync", str(menu[0] + menu[2] // 2), str(menu[1] + menu[3] // 2))
+        pointer_to(menu[0] + menu[2] // 2, menu[1] + menu[3] // 2)
         time.sleep(0.1)
         run("xdotool", "click", "1")
         time.sleep(0.5)
@@ -182,6 +182,40 @@ class Reader(unittest.TestCase):
         self.p.click("book", *centre(VIEW))
         self.copy_through_menu(*centre(VIEW))
         self.assertEqual(clipboard(), "left alone")
+
+    def view_picture(self):
+        """The view's pixels as the screen shows them."""
+        w = self.p.window("book")
+        geometry = "%dx%d+%d+%d" % (VIEW[2], VIEW[3], w[2] + VIEW[0], w[3] + VIEW[1])
+        return subprocess.run(["import", "-window", "root", "-crop", geometry, "rgb:-"],
+                              capture_output=True, timeout=30).stdout
+
+    def test_keys_move_by_line_and_page_after_home(self):
+        self.open_reader()
+        self.click_title(1)
+        # From the start of the third line, each Shift+Down selects one line more.
+        selections = []
+        for lines in (1, 2, 3):
+            self.p.click("book", *centre(VIEW))
+            self.p.keys("ctrl+Home", "Down", "Down", "Home", *["shift+Down"] * lines)
+            time.sleep(0.3)
+            self.copy_through_menu(*centre(VIEW))
+            selections.append(clipboard())
+        for shorter, longer in zip(selections, selections[1:]):
+            self.assertTrue(shorter, "nothing selected")
+            self.assertTrue(longer.startswith(shorter) and len(longer) > len(shorter),
+                            "selections %r" % [len(s) for s in selections])
+        # After Home, Page Down scrolls the text by a page.
+        self.p.click("book", *centre(VIEW))
+        self.p.keys("ctrl+Home", "Down", "Down", "Home")
+        time.sleep(0.3)
+        top = self.view_picture()
+        self.p.keys("Next")
+        time.sleep(0.5)
+        after = self.view_picture()
+        # The caret alone changes a few pixels; a scrolled page most lines of them.
+        changed = sum(1 for i in range(0, min(len(top), len(after)), 3) if top[i:i + 3] != after[i:i + 3])
+        self.assertGreater(changed, VIEW[2] * VIEW[3] // 50, "Page Down did not scroll")
 
     def test_windows_stay_on_top_from_first_showing(self):
         def splash_above():

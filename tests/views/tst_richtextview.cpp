@@ -123,6 +123,8 @@ private slots:
 
     void pageRectInTwips_data();
     void pageRectInTwips();
+    void printAreaStaysOnThePaper_data();
+    void printAreaStaysOnThePaper();
     void printsWholeDocument_data();
     void printsWholeDocument();
     void needsDefaultPrinter();
@@ -463,6 +465,29 @@ void TestRichTextView::pageRectInTwips()
     QFETCH(int, dpiY);
     QFETCH(QRect, twips);
     QCOMPARE(RichTextView::pageRectInTwips(pixels, dpiX, dpiY), twips);
+}
+
+// Printable areas in printer pixels: A4 and Letter paper without hardware margins.
+void TestRichTextView::printAreaStaysOnThePaper_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QSizeF>("printable");
+    QTest::addColumn<QRectF>("area");
+    const QRectF whole(100, 100, 4200, 6300);
+    QTest::newRow("600 dpi, A4") << 600 << QSizeF(4961, 7016) << whole;
+    QTest::newRow("600 dpi, Letter") << 600 << QSizeF(5100, 6600) << whole;
+    QTest::newRow("1200 dpi, A4") << 1200 << QSizeF(9921, 14031) << whole;
+    QTest::newRow("300 dpi, A4") << 300 << QSizeF(2480, 3508) << QRectF(100, 100, 2280, 3308);
+    QTest::newRow("300 dpi, Letter") << 300 << QSizeF(2550, 3300) << QRectF(100, 100, 2350, 3100);
+    QTest::newRow("150 dpi, A4") << 150 << QSizeF(1240, 1754) << QRectF(100, 100, 1040, 1554);
+}
+
+void TestRichTextView::printAreaStaysOnThePaper()
+{
+    QFETCH(int, dpi);
+    QFETCH(QSizeF, printable);
+    QFETCH(QRectF, area);
+    QCOMPARE(RichTextView::printArea(QRect(100, 100, 4200, 6300), dpi, dpi, printable), area);
 }
 
 void TestRichTextView::printsWholeDocument_data()
