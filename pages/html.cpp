@@ -14,9 +14,10 @@ void Thtmlf::openPage(int n)
     risala::ensureStagingDir();
     // The view keeps the bytes it read, so the lock is not held while the window is up;
     // the page file stays until the window has closed.
-    const QString staged = risala::stagePageAndLoad(
+    const risala::StagedFileHandle staged = risala::stagePageAndLoad(
         risala::ContentStore::instance(), n,
-        [this](const QString &path) { WebBrowser1->navigate(path); }, risala::StagedFile::Keep);
+        [this](const QString &path, const QByteArray &bytes) { WebBrowser1->navigate(path, bytes); },
+        risala::StagedFile::Keep);
     exec();
     risala::deleteStagedFile(staged);
 }

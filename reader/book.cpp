@@ -113,7 +113,7 @@ void Tbookf::ListBox1Click()
     const int chapter = ListBox1->row(selected.first()) + 1;
     risala::ensureStagingDir();
     risala::stageChapterAndLoad(risala::ContentStore::instance(), chapter,
-                                [this](const QString &path) { RichEdit1->loadFromFile(path); },
+                                [this](const QString &, const QByteArray &bytes) { RichEdit1->loadFromBytes(bytes); },
                                 risala::StagedFile::Delete);
     RichEdit1->scrollCaretIntoView();
 }

@@ -98,7 +98,7 @@ void Tsearchf::ListBox1DblClick()
     risala::ensureStagingDir();
     // The staged file stays: the reader's view now holds the hit's chapter.
     risala::stageChapterAndLoad(risala::ContentStore::instance(), hit.chapter,
-                                [](const QString &path) { bookf->RichEdit1->loadFromFile(path); },
+                                [](const QString &, const QByteArray &bytes) { bookf->RichEdit1->loadFromBytes(bytes); },
                                 risala::StagedFile::Keep);
     hit_start = hit.sel_start;
     hit_length = hit.sel_length;

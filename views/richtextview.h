@@ -7,7 +7,10 @@
 #include <QString>
 #include <QTextEdit>
 
+#include <functional>
+
 class QPrinter;
+class RtfSink;
 
 namespace risala {
 
@@ -19,6 +22,8 @@ public:
     // Replace the whole document by the file read as RTF, else once more as plain
     // text in code page 1256; throws "Failed to Load Stream" when it cannot be read.
     void loadFromFile(const QString &path);
+    // The same for a document's bytes already read (a staged file the store read back).
+    void loadFromBytes(const QByteArray &bytes);
 
     QString text() const;            // the document's raw text
     int textLength() const;
@@ -57,6 +62,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // Replaces the whole document by what read writes into the sink it is given.
+    void loadDocument(const std::function<void(RtfSink &sink)> &read);
     void setUpDocument(QTextDocument *document) const;
     void watchText(QTextDocument *document);
 
