@@ -36,7 +36,8 @@ StagedFileHandle stageChapterAndLoad(const ContentStore &store, int n, const Sta
                                      StagedFile after)
 {
     return stageAndLoad(
-        QStringLiteral("5.rtf"), [&](const FileDescriptor &dir) { return store.stageChapter(n, dir); }, load, after);
+        QStringLiteral("5.rtf"), [&](const FileDescriptor &dir) { return store.stageChapter(n, dir); }, load,
+        after);
 }
 
 StagedFileHandle stagePageAndLoad(const ContentStore &store, int n, const StagedFileLoader &load,

@@ -1,13 +1,11 @@
 #include "content/stagingfile.h"
 #include "content/staging.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-#include <pthread.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -35,7 +33,8 @@ FileDescriptor lockFile;
 
 [[noreturn]] void throwCannotLock()
 {
-    throw std::runtime_error("Cannot create file " + stagingFilePath(QStringLiteral("staging.lock")).toStdString());
+    const QString path = stagingFilePath(QStringLiteral("staging.lock"));
+    throw std::runtime_error("Cannot create file " + path.toStdString());
 }
 
 // flock has no timeout of its own. A timer of this thread's interrupts a blocked flock

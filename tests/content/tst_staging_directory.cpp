@@ -381,7 +381,9 @@ void TestStagingDirectory::lockThatCannotBeTakenFails()
 
     bool loaded = false;
     const auto stage = [&] {
-        stageChapterAndLoad(ContentStore::instance(), 2, [&](const QString &, const QByteArray &) { loaded = true; }, StagedFile::Keep);
+        stageChapterAndLoad(
+            ContentStore::instance(), 2, [&](const QString &, const QByteArray &) { loaded = true; },
+            StagedFile::Keep);
     };
     QElapsedTimer clock;
     clock.start();
