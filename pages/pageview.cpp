@@ -77,8 +77,12 @@ PageView::PageView(QWidget *parent) : QTextBrowser(parent)
 
 void PageView::navigate(const QString &address)
 {
+    navigate(address, readPage(address, pageFileUrl(address)));
+}
+
+void PageView::navigate(const QString &address, QByteArray bytes)
+{
     const QUrl url = pageFileUrl(address);
-    QByteArray bytes = readPage(address, url);
     m_pending = url;
     const quint64 navigation = ++m_navigations;
     QMetaObject::invokeMethod(

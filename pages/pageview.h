@@ -21,6 +21,10 @@ public:
     // std::runtime_error) an address that is not a local file, or a file that cannot
     // be read now; the page already on show then stays.
     void navigate(const QString &address);
+    // The same with the page file's bytes already read (a staged page the store read
+    // back): the file is not read again; address still places the page, for its
+    // relative links and pictures.
+    void navigate(const QString &address, QByteArray bytes);
 
     // The file address of the page on show, or of the page about to be shown.
     QUrl pageUrl() const { return m_pending.isValid() ? m_pending : m_shown; }

@@ -112,9 +112,10 @@ void Tbookf::ListBox1Click()
         return;
     const int chapter = ListBox1->row(selected.first()) + 1;
     risala::ensureStagingDir();
-    risala::stageChapterAndLoad(risala::ContentStore::instance(), chapter,
-                                [this](const QString &path) { RichEdit1->loadFromFile(path); },
-                                risala::StagedFile::Delete);
+    risala::stageChapterAndLoad(
+        risala::ContentStore::instance(), chapter,
+        [this](const QString &, const QByteArray &bytes) { RichEdit1->loadFromBytes(bytes); },
+        risala::StagedFile::Delete);
     RichEdit1->scrollCaretIntoView();
 }
 

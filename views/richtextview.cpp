@@ -70,6 +70,18 @@ void RichTextView::setUpDocument(QTextDocument *doc) const
 
 void RichTextView::loadFromFile(const QString &path)
 {
+    loadDocument([&path](RtfSink &sink) { readRichTextFile(path, sink); });
+}
+
+void RichTextView::loadFromBytes(const QByteArray &bytes)
+{
+    loadDocument([&bytes](RtfSink &sink) {
+        readRichText(std::string_view(bytes.constData(), std::size_t(bytes.size())), sink);
+    });
+}
+
+void RichTextView::loadDocument(const std::function<void(RtfSink &sink)> &read)
+{
     // Built apart from the view, so that it is laid out once, when shown.
     auto doc = std::make_unique<QTextDocument>(this);
     setUpDocument(doc.get());
@@ -80,7 +92,7 @@ void RichTextView::loadFromFile(const QString &path)
     doc->setDefaultFont(font());
     {
         RtfDocumentSink sink(doc.get());
-        readRichTextFile(path, sink);
+        read(sink);
     }
 
     // The text control deletes a document of its own when it is replaced; ours go here.

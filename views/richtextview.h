@@ -7,8 +7,11 @@
 #include <QString>
 #include <QTextEdit>
 
+#include <functional>
+
 class QPrinter;
 class QTextCursor;
+class RtfSink;
 
 namespace risala {
 
@@ -20,6 +23,8 @@ public:
     // Replace the whole document by the file read as RTF, else once more as plain
     // text in code page 1256; throws "Failed to Load Stream" when it cannot be read.
     void loadFromFile(const QString &path);
+    // The same for a document's bytes already read (a staged file the store read back).
+    void loadFromBytes(const QByteArray &bytes);
 
     QString text() const;            // the document's raw text
     int textLength() const;
@@ -70,6 +75,8 @@ private:
     bool moveByLine(QTextCursor &cursor, bool down, bool select) const;
     void moveByPage(bool down, bool select);
     void showMovedCursor(const QTextCursor &cursor, bool select);
+    // Replaces the whole document by what read writes into the sink it is given.
+    void loadDocument(const std::function<void(RtfSink &sink)> &read);
     void setUpDocument(QTextDocument *document) const;
     void watchText(QTextDocument *document);
 
