@@ -2,8 +2,10 @@
 // the program's own resources, shown, and cleaned up when the window closes.
 
 #include "content/staging.h"
+#include "tests/lib/laidoutsizes.h"
 #include "tests/lib/pagelinks.h"
 #include "pages/html.h"
+#include "skin/textzoom.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -145,6 +147,33 @@ private slots:
         QCOMPARE(after, seen.text);
         const QList<QUrl> expected = scheme.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(href)};
         QCOMPARE(desktop.opened, expected);
+    }
+
+    // Ctrl+plus enlarges the page's text; the size stays for the next page.
+    void textSizeStaysFromPageToPage()
+    {
+        QList<qreal> normal, grown, nextGrown, nextNormal;
+        openAndClose(1, [&] {
+            PageView *view = htmlf->WebBrowser1;
+            htmlf->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(htmlf));
+            normal = test::runSizes(view->document());
+            QTest::keyClick(view, Qt::Key_Plus, Qt::ControlModifier);
+            QTest::keyClick(view, Qt::Key_Plus, Qt::ControlModifier);
+            QTest::keyClick(view, Qt::Key_Plus, Qt::ControlModifier);
+            grown = test::runSizes(view->document());
+        });
+        openAndClose(2, [&] {
+            PageView *view = htmlf->WebBrowser1;
+            htmlf->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(htmlf));
+            nextGrown = test::runSizes(view->document());
+            QTest::keyClick(view, Qt::Key_0, Qt::ControlModifier);
+            nextNormal = test::runSizes(view->document());
+        });
+        QVERIFY(test::grewBy(grown, normal, 1.5));
+        QVERIFY(test::grewBy(nextGrown, nextNormal, 1.5));
+        QCOMPARE(htmlf->WebBrowser1->findChild<TextZoom *>()->percent(), 100);
     }
 
     // A staging failure ends the command before the window is shown.
