@@ -91,6 +91,14 @@ TextZoom *TextZoom::attach(QTextEdit *view)
 
 TextZoom::TextZoom(QTextEdit *view) : QObject(view), m_view(view), m_step(normalStep)
 {
+    // Text that takes its size from the view's own font (a page's headings, an empty
+    // paragraph) follows the layout's resolution only when that font is measured in
+    // points. The window font is measured in pixels, so the view gets the same size in
+    // points: nothing changes at 100 %.
+    if (QFont font = view->font(); font.pixelSize() > 0) {
+        font.setPointSizeF(font.pixelSize() * 72.0 / screenDpi());
+        view->setFont(font);
+    }
     // Shortcuts of the view's window work whichever of its controls has the focus; a
     // keypad plus or minus counts too.
     const auto bind = [this, view](QKeyCombination keys, void (TextZoom::*step)()) {

@@ -1,6 +1,7 @@
 // Opening the three information pages in the page window, end to end: staged from
 // the program's own resources, shown, and cleaned up when the window closes.
 
+#include "content/fonts/fonts.h"
 #include "content/staging.h"
 #include "tests/lib/laidoutsizes.h"
 #include "tests/lib/pagelinks.h"
@@ -82,6 +83,9 @@ private slots:
         // A staging directory of this test's own, away from any running copy.
         QVERIFY(m_runtime.isValid());
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        // The program's own fonts: the window font is measured in pixels.
+        registerBundledFonts();
+        QApplication::setFont(windowFont());
         htmlf = new Thtmlf;
     }
     void cleanupTestCase()
