@@ -91,9 +91,9 @@ TextZoom *TextZoom::attach(QTextEdit *view)
 
 TextZoom::TextZoom(QTextEdit *view) : QObject(view), m_view(view), m_step(normalStep)
 {
-    // Text that takes its size from the view's own font (a page's headings, an empty
-    // paragraph) follows the layout's resolution only when that font is measured in
-    // points. The window font is measured in pixels, so the view gets the same size in
+    // Text that takes its size from the view's own font (a page's headings, which Qt
+    // sizes from it, or text without a size of its own) follows the layout's resolution
+    // only when that font is measured in points. The window font is measured in pixels, so the view gets the same size in
     // points: nothing changes at 100 %.
     if (QFont font = view->font(); font.pixelSize() > 0) {
         font.setPointSizeF(font.pixelSize() * 72.0 / screenDpi());
@@ -143,10 +143,10 @@ bool TextZoom::eventFilter(QObject *watched, QEvent *event)
         m_wheel = 0;
     m_wheel += turn;
     constexpr int notch = 120;
-    for (; m_wheel >= notch; m_wheel -= notch)
-        zoomIn();
-    for (; m_wheel <= -notch; m_wheel += notch)
-        zoomOut();
+    if (const int notches = m_wheel / notch; notches != 0) {
+        m_wheel -= notches * notch;
+        setStep(m_step + notches);   // one layout for a fast turn of several notches
+    }
     return true;
 }
 
@@ -177,7 +177,6 @@ void TextZoom::setStep(int step)
     } else {
         view->ensureCursorVisible();
     }
-    emit percentChanged(percent());
 }
 
 } // namespace risala

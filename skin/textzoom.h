@@ -37,9 +37,6 @@ public:
     void zoomOut();   // one step smaller, down to the smallest
     void reset();     // the document's own size
 
-signals:
-    void percentChanged(int percent);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
