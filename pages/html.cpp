@@ -1,12 +1,15 @@
 #include "pages/html.h"
 
 #include "content/staging.h"
+#include "skin/textzoom.h"
 
 Thtmlf *htmlf = nullptr;
 
 Thtmlf::Thtmlf(QWidget *parent) : SkinnedWindow(true, parent)
 {
     setupUi(this);
+    // The page text can be shown larger; the size stays from page to page.
+    risala::TextZoom::attach(WebBrowser1);
 }
 
 void Thtmlf::openPage(int n)

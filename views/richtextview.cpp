@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QSignalBlocker>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextTable>
@@ -94,6 +95,7 @@ void RichTextView::loadDocument(const std::function<void(RtfSink &sink)> &read)
         RtfDocumentSink sink(doc.get());
         read(sink);
     }
+    carryLayoutResolution(doc.get());
 
     // The text control deletes a document of its own when it is replaced; ours go here.
     const QPointer<QTextDocument> old = document();
@@ -135,7 +137,7 @@ void RichTextView::setSelStart(int pos)
 {
     QTextCursor cursor = textCursor();
     cursor.setPosition(std::clamp(pos, 0, textLength()));
-    setTextCursor(cursor);
+    setCursorInPlace(cursor);
 }
 
 void RichTextView::setSelLength(int length)
@@ -145,7 +147,7 @@ void RichTextView::setSelLength(int length)
     const int end = std::clamp(start + std::max(length, 0), start, textLength());
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    setCursorInPlace(cursor);
 }
 
 int RichTextView::find(const QString &query, int start, int length) const
@@ -155,7 +157,7 @@ int RichTextView::find(const QString &query, int start, int length) const
 
 void RichTextView::scrollCaretIntoView()
 {
-    ensureCursorVisible();
+    showCaretWithContext();
 }
 
 void RichTextView::takeFocus()
@@ -412,6 +414,43 @@ void RichTextView::mouseReleaseEvent(QMouseEvent *event)
     const QString href = anchorAt(event->position().toPoint());
     if (href.startsWith(u'#'))
         scrollToAnchor(href.mid(1));
+}
+
+// A view whose text is shown at another size lays its document out for a resolution
+// of its own (risala::TextZoom); a new document is laid out for the same one from the
+// start, so that a chapter is laid out once, at the size it is shown.
+void RichTextView::carryLayoutResolution(QTextDocument *doc) const
+{
+    if (QPaintDevice *resolution = document()->documentLayout()->paintDevice())
+        doc->documentLayout()->setPaintDevice(resolution);
+}
+
+// The selection setters place the caret without scrolling: the view scrolls where its
+// callers ask it to (scrollCaretIntoView), and only then does it know whether the caret
+// was in view. The text control scrolls on every new cursor, so the scroll bar is held
+// still meanwhile and the viewport painted afresh.
+void RichTextView::setCursorInPlace(const QTextCursor &cursor)
+{
+    QScrollBar *bar = verticalScrollBar();
+    {
+        const QSignalBlocker still(bar);
+        const int value = bar->value();
+        setTextCursor(cursor);
+        bar->setValue(value);
+    }
+    viewport()->update();
+}
+
+// A caret in view stays where it is. One out of view has its line brought to a third of
+// the view's height from the top, so that a hit shows with the text that follows it.
+void RichTextView::showCaretWithContext()
+{
+    const QRect caret = cursorRect();
+    const int height = viewport()->height();
+    if (caret.top() >= 0 && caret.bottom() < height)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(bar->value() + caret.top() - height / 3);
 }
 
 } // namespace risala

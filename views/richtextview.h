@@ -38,6 +38,9 @@ public:
     // forwards; -1 when there is none.
     int find(const QString &query, int start, int length) const;
 
+    // Does nothing when the caret is in view; otherwise brings its line to a third of
+    // the view's height from the top (as far as the text reaches), with what follows it
+    // in view. The selection setters above never scroll.
     void scrollCaretIntoView();
     void takeFocus();
     void copySelection();            // HTML (keeping right-to-left) and plain text
@@ -79,6 +82,9 @@ private:
     void loadDocument(const std::function<void(RtfSink &sink)> &read);
     void setUpDocument(QTextDocument *document) const;
     void watchText(QTextDocument *document);
+    void carryLayoutResolution(QTextDocument *document) const;
+    void setCursorInPlace(const QTextCursor &cursor);
+    void showCaretWithContext();
 
     mutable QString m_text;                   // raw text of m_textOf
     mutable const QTextDocument *m_textOf = nullptr;

@@ -217,6 +217,40 @@ class Reader(unittest.TestCase):
         changed = sum(1 for i in range(0, min(len(top), len(after)), 3) if top[i:i + 3] != after[i:i + 3])
         self.assertGreater(changed, VIEW[2] * VIEW[3] // 50, "Page Down did not scroll")
 
+    def heading_height(self):
+        """How many rows of the view the chapter's dark red heading takes, in pixels."""
+        w = self.p.window("book")
+        left, top, width, height = VIEW
+        rgb = subprocess.run(
+            ["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, w[2] + left, w[3] + top),
+             "-depth", "8", "rgb:-"], capture_output=True).stdout
+        rows = [y for y in range(height)
+                if any(rgb[i] > 90 and rgb[i + 1] < 60 and rgb[i + 2] < 60
+                       for i in range(y * width * 3, (y + 1) * width * 3, 3))]
+        return rows[-1] - rows[0] + 1 if rows else 0
+
+    def test_text_size_keys_as_typed(self):
+        """Ctrl+plus as a US keyboard types it (Shift and =) from the find box, Ctrl+minus
+        from the list, Ctrl+0 from the text: the text grows, keeps its size when the
+        chapter loads again, and comes back to its own size."""
+        self.open_reader()
+        self.click_title(0)
+        normal = self.heading_height()
+        self.assertGreater(normal, 10)
+        self.p.click("book", *centre(FIND_BOX))
+        self.p.keys("ctrl+plus", "ctrl+plus", "ctrl+plus")   # 150 %
+        time.sleep(0.5)
+        self.assertAlmostEqual(self.heading_height() / normal, 1.5, delta=0.12)
+        self.click_title(0)   # the list takes the focus; the chapter loads at that size
+        self.assertAlmostEqual(self.heading_height() / normal, 1.5, delta=0.12)
+        self.p.keys("ctrl+minus")   # 125 %
+        time.sleep(0.5)
+        self.assertAlmostEqual(self.heading_height() / normal, 1.25, delta=0.12)
+        self.p.click("book", *centre(VIEW))
+        self.p.keys("ctrl+0")
+        time.sleep(0.5)
+        self.assertEqual(self.heading_height(), normal)
+
     def test_windows_stay_on_top_from_first_showing(self):
         def splash_above():
             wid = self.p.window("splash")[1]
