@@ -5,19 +5,39 @@
 // navigate() returns. Links never blank the view: e-mail and web links go to the
 // desktop's own handler, a link to another page file that exists shows that page,
 // and any other link leaves the page where it is.
+//
+// Whatever the page holds, showing it stays bounded: the page file, its markup (how
+// deep it nests, how much work its import and layout take) and everything it refers
+// to are checked before anything is built, and a page beyond the bounds is refused.
+// Pictures and style sheets come only from regular files directly in the page's own
+// folder (or from data: addresses), within bounds of their own; anything else draws
+// nothing.
 
 #include "pages/browser.h"
 
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <memory>
+
 class PageView : public QTextBrowser, public Browser {
     Q_OBJECT
 public:
-    explicit PageView(QWidget *parent = nullptr);
+    // What the view accepts. The three information pages are a few kilobytes, a
+    // dozen elements deep, with no tables.
+    static constexpr qint64 maxPageBytes = 1024 * 1024;
+    static constexpr int maxDepth = 100;        // elements inside elements
+    static constexpr int maxTableDepth = 6;     // tables inside tables: each level doubles the layout
+    static constexpr qint64 maxImportWork = 20'000'000;   // see importWork(), about half a second
+    static constexpr qint64 maxPictureFileBytes = 8 * 1024 * 1024;
+    static constexpr qint64 maxStyleSheetBytes = 256 * 1024;   // each, and all of a page's together
 
-    // Refuses (throws) an address that is not a local file, or a file that cannot
-    // be read now.
+    explicit PageView(QWidget *parent = nullptr);
+    ~PageView() override;
+
+    // Refuses (throws "Cannot show the page <address>: <why>") an address that is not
+    // a local file, a file that cannot be read now or is no regular file, and a page
+    // beyond the bounds above.
     void navigate(const QString &address) override;
 
     // The file address of the page on show, or of the page about to be shown.
@@ -28,15 +48,18 @@ signals:
     void pageShown(const QUrl &url);
 
 protected:
-    // Pictures and style sheets the page refers to, from beside the page file; a
-    // picture that is missing or cannot be decoded is drawn as nothing.
+    // Pictures and style sheets the page refers to, from its own folder; a picture
+    // that is missing, refused or cannot be decoded is drawn as nothing.
     QVariant loadResource(int type, const QUrl &name) override;
 
 private:
-    void showPage(const QUrl &url, const QByteArray &bytes, quint64 navigation);
+    struct Page;
+    void showPage(const std::shared_ptr<const Page> &page, quint64 navigation);
     void followLink(const QUrl &link);
 
     QUrl m_shown;
     QUrl m_pending;
     quint64 m_navigations = 0;   // only the latest navigation is shown
+    std::shared_ptr<const Page> m_page;   // the page on show, whose folder serves its resources
+    qint64 m_pixelsLeft = 0;     // what the page on show may still decode
 };
