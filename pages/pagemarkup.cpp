@@ -73,9 +73,16 @@ public:
         // Past the deepest nesting accepted the page is refused anyway; stopping there
         // keeps every step below within that depth.
         while (m_pos < m_text.size() && m_markup.depth <= m_maxDepth) {
-            if (m_text[m_pos++] == u'<')
-                tag();
+            const QChar c = m_text[m_pos++];
+            if (c == u'<') {
+                tag();   // a tag inside a word leaves it one word
+            } else if (c.isSpace()) {
+                endWord();
+            } else {
+                ++m_word;
+            }
         }
+        endWord();
         while (!m_open.isEmpty())
             pop();
         m_markup.listItemWork += m_looseItems * m_looseItems;
@@ -189,6 +196,12 @@ private:
         if (name.contains(u'&'))
             m_markup.malformed = true;   // the import would read a character reference here
         startTag(name, attrs, closed);
+    }
+
+    void endWord()
+    {
+        m_markup.wordWork += m_word * m_word;
+        m_word = 0;
     }
 
     void skipPast(QChar c)
@@ -325,6 +338,7 @@ private:
     QList<Open> m_open;
     int m_tables = 0;
     qint64 m_looseItems = 0;
+    qint64 m_word = 0;   // characters of the word being read
     PageMarkup m_markup;
 };
 
@@ -368,6 +382,8 @@ qint64 importWork(const PageMarkup &markup, qint64 linkedStyleRules)
     work += saturated(markup.pictures, markup.pictures * 4);
     work += markup.listItemWork;
     work += saturated(markup.tableWork, 4096);
+    // Breaking a paragraph into lines takes time in the square of its longest words.
+    work += markup.wordWork / 256;
     return work;
 }
 

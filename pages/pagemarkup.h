@@ -2,8 +2,8 @@
 // How much work a page's markup asks of the HTML import behind the page view, read
 // before the import starts. The import's time grows with each element's depth, with
 // the style rules checked against every ancestor, with the items of one list and
-// the pictures of one paragraph, and the layout's time doubles with every level of
-// tables inside tables; this scanner builds the element tree the way the import does
+// the pictures of one paragraph, and the layout's time grows with the square of a
+// word's length and doubles with every level of tables inside tables; this scanner builds the element tree the way the import does
 // (end tags close the nearest open element of their name, paragraphs and list items
 // do not nest in their own kind, cells and rows find their row and table, missing
 // ones are supplied) and counts what drives that cost.
@@ -23,6 +23,7 @@ struct PageMarkup {
     qint64 listItemWork = 0;    // the squares of the numbers of items of each list, added up
     qint64 pictures = 0;        // <img> elements
     qint64 tableWork = 0;       // 2^(nesting) for each table, added up
+    qint64 wordWork = 0;        // the squares of the lengths of the words of its text, added up
     qint64 styleRules = 0;      // an upper bound on the selectors in the page's <style> elements
     QList<QString> styleSheets; // the addresses of style sheets the page links
     bool malformed = false;     // a tag's name holds a character reference

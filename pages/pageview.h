@@ -25,7 +25,7 @@ class PageView : public QTextBrowser, public Browser {
 public:
     // What the view accepts. The three information pages are a few kilobytes, a
     // dozen elements deep, with no tables.
-    static constexpr qint64 maxPageBytes = 1024 * 1024;
+    static constexpr qint64 maxPageBytes = 256 * 1024;
     static constexpr int maxDepth = 100;        // elements inside elements
     static constexpr int maxTableDepth = 6;     // tables inside tables: each level doubles the layout
     static constexpr qint64 maxImportWork = 20'000'000;   // see importWork(), about half a second

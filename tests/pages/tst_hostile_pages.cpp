@@ -7,6 +7,7 @@
 #include "pages/pageview.h"
 
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <atomic>
@@ -199,8 +200,11 @@ private slots:
             << "it is too complex to lay out";
         QTest::newRow("a character reference in a tag's name")
             << head + QByteArray("<&#116;able><tr><td>").repeated(3) << "a tag's name holds a character reference";
-        QTest::newRow("larger than 1 MB")
-            << head + QByteArray("<p>") + QByteArray(1024 * 1024, 'x') << "it is larger than 1048576 bytes";
+        QTest::newRow("larger than 256 KB")
+            << head + QByteArray("<p>") + QByteArray("x ").repeated(128 * 1024) << "it is larger than 262144 bytes";
+        // Breaking it into lines took Qt 60 s for a megabyte.
+        QTest::newRow("a word of 128 K characters")
+            << head + QByteArray("<p>") + QByteArray(128 * 1024, 'x') << "it is too complex to lay out";
         QTest::newRow("a pipe") << QByteArray() << "it is not a regular file";
         // Qt's table layout never finishes on such lengths; they are bounded.
         QTest::newRow("a table margin of 10^8 px")
@@ -232,7 +236,10 @@ private slots:
             QSignalSpy shown(m_view.get(), &PageView::pageShown);
             m_view->navigate(file);
             QVERIFY(shown.wait());
-            m_view->viewport()->grab();   // lays the page out
+            // Paint the top, then the end, which lays the whole page out.
+            m_view->viewport()->grab();
+            m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->maximum());
+            m_view->viewport()->grab();
         } catch (const std::runtime_error &e) {
             message = QString::fromUtf8(e.what());
         }
