@@ -29,7 +29,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static int argc = 1;
     static char name[] = "page-load-fuzzer";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: tearing the application down in the exit handlers, under the
+    // view still shown, is not what is fuzzed here.
+    static QApplication *app = new QApplication(argc, argv);
+    (void)app;
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     folder = new QTemporaryDir;
     view = new PageView;
