@@ -298,6 +298,8 @@ private:
         }
         if (e == Element::Img)
             ++m_markup.pictures;
+        if (e == Element::Cell)
+            ++m_markup.cells;
         if (e == Element::Link) {
             // The import follows a link to a style sheet when its type says so.
             QString href, type;
@@ -381,7 +383,10 @@ qint64 importWork(const PageMarkup &markup, qint64 linkedStyleRules)
     qint64 work = saturated(markup.elementDepths, perAncestor);
     work += saturated(markup.pictures, markup.pictures * 4);
     work += markup.listItemWork;
-    work += saturated(markup.tableWork, 4096);
+    // A table cell takes its layout tens of microseconds, and each table inside
+    // another has its contents laid out again at every level.
+    work += saturated(markup.cells, 2000);
+    work += saturated(markup.tableWork, 512);
     // Breaking a paragraph into lines takes time in the square of its longest words.
     work += markup.wordWork / 256;
     return work;

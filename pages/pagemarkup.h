@@ -23,6 +23,7 @@ struct PageMarkup {
     qint64 listItemWork = 0;    // the squares of the numbers of items of each list, added up
     qint64 pictures = 0;        // <img> elements
     qint64 tableWork = 0;       // 2^(nesting) for each table, added up
+    qint64 cells = 0;           // table cells
     qint64 wordWork = 0;        // the squares of the lengths of the words of its text, added up
     qint64 styleRules = 0;      // an upper bound on the selectors in the page's <style> elements
     QList<QString> styleSheets; // the addresses of style sheets the page links

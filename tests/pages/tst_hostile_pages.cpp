@@ -190,6 +190,8 @@ private slots:
             << head + QByteArray("<table><tr><td>").repeated(7) + "x" << "it nests tables more than 6 deep";
         QTest::newRow("8,000 items in one list")
             << head + "<ul>" + QByteArray("<li>x").repeated(8000) << "it is too complex to lay out";
+        QTest::newRow("20,000 table cells")
+            << head + "<table>" + QByteArray("<tr><td>x").repeated(20000) << "it is too complex to lay out";
         QTest::newRow("6,000 pictures")
             << head + QByteArray("<img src=a.png>").repeated(6000) << "it is too complex to lay out";
         // 4.5 KB that took Qt's import 1.6 s: every rule is matched against every
