@@ -10,5 +10,6 @@ int main(int argc, char **argv)
     risala::platform::chooseDisplayPlatform();
     risala::platform::hideInstalledFonts();
     risala::Application app(argc, argv);
+    risala::setDesktopIdentity();
     return risala::runProgram();
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QIcon>
 
 #include <chrono>
 #include <condition_variable>
@@ -76,6 +77,16 @@ private:
 };
 
 } // namespace
+
+void setDesktopIdentity()
+{
+    // Every window and message box carries the program's icon, and a dock or task bar
+    // matches the windows to the desktop entry (org.risala.Risala.desktop) by their
+    // class, which Qt takes from the application name (the program's title, "risala")
+    // and the entry names in StartupWMClass.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/ART/ICON.PNG")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.risala.Risala"));
+}
 
 bool showSplash()
 {

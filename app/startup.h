@@ -3,6 +3,10 @@
 
 namespace risala {
 
+// Once the application object exists, before any window: how the desktop recognises
+// the program (its icon on every window and message box, its desktop entry).
+void setDesktopIdentity();
+
 // Creates the splash, shows it and returns once its picture has painted and gone out
 // to the display (or, should the window system never expose it, after a second and a
 // half). Input and timers that arrive meanwhile wait, in order, for the message loop:

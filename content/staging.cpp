@@ -1,41 +1,57 @@
 #include "content/staging.h"
 
-#include <QFile>
+#include "content/stagingfile.h"
 
 namespace risala {
 
+StagedFileHandle::StagedFileHandle(std::shared_ptr<const FileDescriptor> dir, QString fileName)
+    : m_dir(std::move(dir)), m_fileName(std::move(fileName))
+{
+}
+
 namespace {
 
-QString loadStaged(const QString &path, const StagedFileLoader &load, StagedFile after)
+using Stage = std::function<QString(const FileDescriptor &dir)>;
+
+// The directory is opened and checked once; the lock, the staged file, its reading
+// back and its deletion all go through that one descriptor, so a link put in the
+// directory's place meanwhile changes nothing.
+StagedFileHandle stageAndLoad(const QString &fileName, const Stage &stage, const StagedFileLoader &load,
+                              StagedFile after)
 {
-    load(path);
+    auto dir = std::make_shared<const FileDescriptor>(openStagingDirectory());
+    // Another running copy may be staging into the same file: it waits until the view
+    // has read this one.
+    const StagingLock lock(*dir);
+    const QString path = stage(*dir);
+    load(path, readStagingFile(*dir, fileName));
     if (after == StagedFile::Delete)
-        QFile::remove(path);   // a file that cannot be deleted stays, unreported
-    return path;
+        removeStagingFile(*dir, fileName);   // a file that cannot be deleted stays, unreported
+    return StagedFileHandle(std::move(dir), fileName);
 }
 
 } // namespace
 
-QString stageChapterAndLoad(const ContentStore &store, int n, const StagedFileLoader &load,
-                            StagedFile after)
+StagedFileHandle stageChapterAndLoad(const ContentStore &store, int n, const StagedFileLoader &load,
+                                     StagedFile after)
 {
-    // Another running copy may be staging into the same file: it waits until the view
-    // has read this one.
-    const StagingLock lock;
-    return loadStaged(store.stageChapter(n), load, after);
+    return stageAndLoad(
+        QStringLiteral("5.rtf"), [&](const FileDescriptor &dir) { return store.stageChapter(n, dir); }, load,
+        after);
 }
 
-QString stagePageAndLoad(const ContentStore &store, int n, const StagedFileLoader &load,
-                         StagedFile after)
+StagedFileHandle stagePageAndLoad(const ContentStore &store, int n, const StagedFileLoader &load,
+                                  StagedFile after)
 {
-    const StagingLock lock;
-    return loadStaged(store.stagePage(n), load, after);
+    return stageAndLoad(
+        QString::number(n) + QStringLiteral(".htm"),
+        [&](const FileDescriptor &dir) { return store.stagePage(n, dir); }, load, after);
 }
 
-void deleteStagedFile(const QString &path)
+void deleteStagedFile(const StagedFileHandle &file)
 {
-    const StagingLock lock;
-    QFile::remove(path);
+    const StagingLock lock(*file.m_dir);
+    removeStagingFile(*file.m_dir, file.m_fileName);
 }
 
 } // namespace risala

@@ -47,7 +47,10 @@ FileDescriptor openStagingDirectory()
 {
     // O_NOFOLLOW with fstat is the race-free form of lstat: the checks apply to
     // the very directory that later openat calls use.
-    const QByteArray path = QFile::encodeName(stagingDirectory());
+    const QString location = stagingDirectory();
+    if (location.isEmpty())
+        return {};
+    const QByteArray path = QFile::encodeName(location);
     FileDescriptor dir(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.isOpen())
         return {};
@@ -70,22 +73,27 @@ namespace {
     throw std::runtime_error("Stream write error");
 }
 
+[[noreturn]] void throwLoadError()
+{
+    throw std::runtime_error("Failed to Load Stream");
+}
+
 } // namespace
 
-StagingFile::StagingFile(const QString &fileName)
+StagingFile::StagingFile(const FileDescriptor &dir, const QString &fileName)
     : m_path(stagingFilePath(fileName))
 {
-    const FileDescriptor dir = openStagingDirectory();
     if (!dir.isOpen())
         throwCannotCreate(m_path);
-    // O_NONBLOCK only matters for something that is not a regular file (a FIFO
-    // would otherwise hang here); the fstat below turns those away.
+    // Writing into whatever is at the name would write through a hard link, and
+    // O_TRUNC would follow a symbolic one; so the name is cleared and the file made
+    // exclusively, which never opens an existing inode. A folder at the name is not
+    // removed, and the exclusive create then fails.
     const QByteArray name = QFile::encodeName(fileName);
+    (void)::unlinkat(dir.get(), name.constData(), 0);
     m_fd = FileDescriptor(::openat(dir.get(), name.constData(),
-                                   O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
-                                   S_IRUSR | S_IWUSR));
-    struct stat info {};
-    if (!m_fd.isOpen() || ::fstat(m_fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!m_fd.isOpen())
         throwCannotCreate(m_path);
 }
 
@@ -107,6 +115,38 @@ void StagingFile::close()
 {
     if (!m_fd.close())
         throwWriteError();
+}
+
+QByteArray readStagingFile(const FileDescriptor &dir, const QString &fileName)
+{
+    if (!dir.isOpen())
+        throwLoadError();
+    // O_NONBLOCK keeps a FIFO in the file's place from hanging the open; the fstat
+    // then turns away anything that is not a regular file.
+    const FileDescriptor file(::openat(dir.get(), QFile::encodeName(fileName).constData(),
+                                       O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throwLoadError();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(info.st_size));
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throwLoadError();
+        if (count == 0)
+            return bytes;
+        bytes.append(buffer, qsizetype(count));
+    }
+}
+
+void removeStagingFile(const FileDescriptor &dir, const QString &fileName)
+{
+    if (dir.isOpen())
+        (void)::unlinkat(dir.get(), QFile::encodeName(fileName).constData(), 0);
 }
 
 } // namespace risala

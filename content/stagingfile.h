@@ -1,7 +1,8 @@
 #pragma once
-// Files in the private staging directory, opened without ever following a
-// symbolic link. Internal to the content store.
+// Files in the private staging directory, opened relative to the directory as it was
+// checked and without ever following a symbolic link. Internal to the content store.
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -34,12 +35,13 @@ private:
 // Files are then opened relative to it, so the directory checked is the one used.
 FileDescriptor openStagingDirectory();
 
-// One staging file, created anew for writing: any earlier content is truncated,
-// a new file gets mode 0600, and a symbolic link in its place is not followed.
+// One staging file, made anew for writing in the staging directory opened as dir:
+// whatever was at the name (an earlier file, a hard or symbolic link) is removed,
+// never written through, and the new file gets mode 0600.
 class StagingFile {
 public:
-    // Throws "Cannot create file <full path>".
-    explicit StagingFile(const QString &fileName);
+    // Throws "Cannot create file <full path>", also when dir is not open.
+    StagingFile(const FileDescriptor &dir, const QString &fileName);
 
     // Writes all size bytes or throws "Stream write error".
     void write(const char *data, std::size_t size);
@@ -53,5 +55,13 @@ private:
     QString m_path;
     FileDescriptor m_fd;
 };
+
+// The whole of the staging file fileName in dir, which must be a regular file (not a
+// link, a folder or a device). Throws "Failed to Load Stream" when it cannot be read.
+QByteArray readStagingFile(const FileDescriptor &dir, const QString &fileName);
+
+// Removes the staging file fileName from dir, or the link in its place; a failure is
+// ignored and the file stays.
+void removeStagingFile(const FileDescriptor &dir, const QString &fileName);
 
 } // namespace risala

@@ -75,11 +75,21 @@ std::optional<QByteArray> findBlob(const BlobSource &blobs, const QString &type,
 
 QString ContentStore::stageChapter(int n) const
 {
+    return stageChapter(n, openStagingDirectory());
+}
+
+QString ContentStore::stagePage(int n) const
+{
+    return stagePage(n, openStagingDirectory());
+}
+
+QString ContentStore::stageChapter(int n, const FileDescriptor &dir) const
+{
     // Declared in the reverse of their release order (file, decompression stream,
     // blob), which holds on every way out; the file is created first all the same.
     std::optional<QByteArray> blob;
     std::optional<InflateStream> inflated;
-    StagingFile file(QStringLiteral("5.rtf"));
+    StagingFile file(dir, QStringLiteral("5.rtf"));
 
     blob = findBlob(m_blobs, QStringLiteral("rtf"), QStringLiteral("trial") + QString::number(n));
     inflated.emplace(QByteArrayView(*blob));
@@ -95,11 +105,11 @@ QString ContentStore::stageChapter(int n) const
     return file.path();
 }
 
-QString ContentStore::stagePage(int n) const
+QString ContentStore::stagePage(int n, const FileDescriptor &dir) const
 {
     const std::optional<QByteArray> blob =
         findBlob(m_blobs, QStringLiteral("htm"), QStringLiteral("first") + QString::number(n));
-    StagingFile file(QString::number(n) + QStringLiteral(".htm"));
+    StagingFile file(dir, QString::number(n) + QStringLiteral(".htm"));
     file.write(blob->constData(), static_cast<std::size_t>(blob->size()));
     file.close();
     return file.path();

@@ -13,6 +13,8 @@
 
 namespace risala {
 
+class FileDescriptor;
+
 // Where blobs come from. The program uses the Qt resources compiled into the
 // executable; tests substitute damaged or missing blobs.
 class BlobSource {
@@ -40,11 +42,16 @@ public:
     explicit ContentStore(const BlobSource &blobs);
 
     // Inflate chapter n (1..9) into <staging>/5.rtf and return that path.
-    // The file is created (emptied) before the blob is looked up.
+    // The file is made anew before the blob is looked up.
     QString stageChapter(int n) const;
     // Copy page n (1..3) into <staging>/n.htm and return that path.
-    // The blob is looked up before the file is created.
+    // The blob is looked up before the file is made.
     QString stagePage(int n) const;
+
+    // The same into the staging directory as the caller opened and checked it
+    // (content/stagingfile.h), so that what follows can use that very directory.
+    QString stageChapter(int n, const FileDescriptor &dir) const;
+    QString stagePage(int n, const FileDescriptor &dir) const;
 
     // The shared store over the program's own resources.
     static ContentStore &instance();

@@ -46,8 +46,9 @@ BookSearch::BookSearch(const ContentStore &store, TextOnlyDocument &view)
 void BookSearch::stageAndLoad(int chapter) const
 {
     // The staged file stays: the hidden view keeps the last chapter searched.
-    stageChapterAndLoad(m_store, chapter, [this](const QString &path) { m_view.loadFromFile(path); },
-                        StagedFile::Keep);
+    stageChapterAndLoad(
+        m_store, chapter, [this](const QString &, const QByteArray &bytes) { m_view.loadFromBytes(bytes); },
+        StagedFile::Keep);
 }
 
 SearchOutcome BookSearch::run(const QString &query, HitTable &hits, const SearchTitles &titles) const

@@ -1,22 +1,27 @@
 #include "pages/html.h"
 
 #include "content/staging.h"
+#include "skin/textzoom.h"
 
 Thtmlf *htmlf = nullptr;
 
 Thtmlf::Thtmlf(QWidget *parent) : SkinnedWindow(true, parent)
 {
     setupUi(this);
+    // The page text can be shown larger; the size stays from page to page.
+    risala::TextZoom::attach(WebBrowser1);
 }
 
 void Thtmlf::openPage(int n)
 {
     risala::ensureStagingDir();
-    // The view keeps the bytes it read, so the lock is not held while the window is up;
-    // the page file stays until the window has closed.
-    const QString staged = risala::stagePageAndLoad(
+    // The view keeps the bytes it is handed, so the lock is not held while the window is
+    // up; the page file stays until the window has closed, and is then deleted from the
+    // directory it was staged in.
+    const risala::StagedFileHandle staged = risala::stagePageAndLoad(
         risala::ContentStore::instance(), n,
-        [this](const QString &path) { WebBrowser1->navigate(path); }, risala::StagedFile::Keep);
+        [this](const QString &path, const QByteArray &bytes) { WebBrowser1->navigate(path, bytes); },
+        risala::StagedFile::Keep);
     exec();
     risala::deleteStagedFile(staged);
 }

@@ -19,9 +19,25 @@ bool isNameChar(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// The converter's own name for a set label, or nothing when it does not know the set.
-// A <meta> can only be read if the page is ASCII-compatible, so a page that claims
-// UTF-16 there is really UTF-8 (as browsers treat it).
+// Whether a set reads the bytes that spell HTML markup (tab, line feed, form feed,
+// carriage return and the printable ASCII range, in one run) as those very
+// characters. A <meta> can only have been read in such a set; one that reads them
+// otherwise (EBCDIC, UTF-32, UTF-7, BOCU-1, ...) cannot be what the page is in.
+bool readsAsciiAsAscii(const char *name)
+{
+    static const QByteArray ascii = [] {
+        QByteArray bytes("\t\n\f\r");
+        for (char c = 0x20; c < 0x7f; ++c)
+            bytes += c;
+        return bytes;
+    }();
+    QStringDecoder decoder(name, QStringConverter::Flag::Stateless);
+    return decoder.isValid() && QString(decoder.decode(ascii)) == QLatin1StringView(ascii);
+}
+
+// The converter's own name for a set label, or nothing when it does not know the set
+// or the set cannot be the one a <meta> was read in. A page that claims UTF-16 there
+// is really UTF-8 (as browsers treat it).
 std::optional<QByteArray> knownCharset(QByteArray label)
 {
     label = label.trimmed();
@@ -37,6 +53,8 @@ std::optional<QByteArray> knownCharset(QByteArray label)
         name = label;
     if (name.toUpper().startsWith("UTF-16"))
         return QByteArray("UTF-8");
+    if (!readsAsciiAsAscii(name.constData()))
+        return std::nullopt;
     return name;
 }
 

@@ -12,8 +12,9 @@ namespace risala {
 // The set a page's bytes are in, as the converter names it ("windows-1256",
 // "UTF-8", ...): a byte order mark decides first; then the first <meta> before
 // the body that declares a set the converter knows, in either form
-// (<meta charset=...> or http-equiv="Content-Type" content="...; charset=...");
-// otherwise windows-1256.
+// (<meta charset=...> or http-equiv="Content-Type" content="...; charset=...")
+// and reads ASCII as ASCII (a declared UTF-16 counts as UTF-8); otherwise
+// windows-1256.
 QByteArray pageCharset(QByteArrayView html);
 
 // The page decoded by pageCharset(); bytes invalid in that set become U+FFFD.

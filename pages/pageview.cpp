@@ -1,15 +1,32 @@
 #include "pages/pageview.h"
 
 #include "pages/pagecharset.h"
+#include "pages/pagefiles.h"
+#include "pages/pagemarkup.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
 #include <QImage>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+#include <QTextTable>
 #include <stdexcept>
 
 namespace risala {
+
+// What navigate() read, and what the page's import and layout may then ask for.
+struct PageView::Page {
+    QUrl url;
+    QString html;
+    std::unique_ptr<PageFolder> folder;
+    QHash<QUrl, QString> styleSheets;   // the linked style sheets, read with the page
+};
 
 namespace {
 
@@ -35,24 +52,117 @@ QUrl pageFileUrl(const QString &address)
     return url;
 }
 
-QByteArray readPage(const QString &address, const QUrl &url)
-{
-    const QString path = url.toLocalFile();
-    if (QFileInfo(path).isDir())
-        refuse(address, QStringLiteral("it is a folder"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        refuse(address, file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        refuse(address, file.errorString());
-    return bytes;
-}
-
 bool isPageFile(const QFileInfo &file)
 {
     const QString suffix = file.suffix().toLower();
     return file.isFile() && (suffix == QLatin1String("htm") || suffix == QLatin1String("html"));
+}
+
+bool mentionsDisplay(const QString &text)
+{
+    return text.contains(QLatin1String("display"), Qt::CaseInsensitive);
+}
+
+// Lengths a page may set on frames, tables and cells, in pixels. Qt's table layout
+// never finishes on lengths near the range of its fixed-point numbers (a table
+// margin of 10^8 px), and no page needs more than a few screens.
+constexpr qreal maxLength = 10000;
+
+bool outOfBounds(qreal length)
+{
+    return !(qAbs(length) <= maxLength);   // NaN too
+}
+
+// Bounds a length property where it is set and out of bounds; the rest stays as the
+// page set it (an unset cell padding falls back to the table's).
+void bound(QTextFormat &format, int property)
+{
+    if (!format.hasProperty(property))
+        return;
+    const QVariant value = format.property(property);
+    if (value.userType() == QMetaType::fromType<QTextLength>().id()) {
+        const QTextLength length = value.value<QTextLength>();
+        if (length.type() == QTextLength::FixedLength && outOfBounds(length.rawValue()))
+            format.setProperty(property, QTextLength(QTextLength::FixedLength, maxLength));
+    } else if (outOfBounds(format.doubleProperty(property))) {
+        format.setProperty(property, maxLength);
+    }
+}
+
+void boundFrameFormat(QTextFrameFormat &format)
+{
+    for (int property : {QTextFormat::FrameBorder, QTextFormat::FrameMargin, QTextFormat::FramePadding,
+                         QTextFormat::FrameWidth, QTextFormat::FrameHeight, QTextFormat::FrameTopMargin,
+                         QTextFormat::FrameBottomMargin, QTextFormat::FrameLeftMargin,
+                         QTextFormat::FrameRightMargin, QTextFormat::TableCellSpacing,
+                         QTextFormat::TableCellPadding})
+        bound(format, property);
+    if (format.hasProperty(QTextFormat::TableColumnWidthConstraints)) {
+        QList<QTextLength> widths = format.lengthVectorProperty(QTextFormat::TableColumnWidthConstraints);
+        for (QTextLength &width : widths) {
+            if (width.type() == QTextLength::FixedLength && outOfBounds(width.rawValue()))
+                width = QTextLength(QTextLength::FixedLength, maxLength);
+        }
+        format.setProperty(QTextFormat::TableColumnWidthConstraints, widths);
+    }
+}
+
+void boundFrame(QTextFrame *frame)
+{
+    if (QTextTable *table = qobject_cast<QTextTable *>(frame)) {
+        QTextTableFormat format = table->format();
+        boundFrameFormat(format);
+        if (format != table->format())
+            table->setFormat(format);
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() != row || cell.column() != column)
+                    continue;   // part of a spanning cell, bounded at its start
+                QTextCharFormat cf = cell.format();
+                for (int property : {QTextFormat::TableCellLeftPadding, QTextFormat::TableCellRightPadding,
+                                     QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding,
+                                     QTextFormat::TableCellLeftBorder, QTextFormat::TableCellRightBorder,
+                                     QTextFormat::TableCellTopBorder, QTextFormat::TableCellBottomBorder})
+                    bound(cf, property);
+                if (cf != cell.format())
+                    cell.setFormat(cf);
+            }
+        }
+    } else {
+        QTextFrameFormat format = frame->frameFormat();
+        boundFrameFormat(format);
+        if (format != frame->frameFormat())
+            frame->setFrameFormat(format);
+    }
+    for (QTextFrame *child : frame->childFrames())
+        boundFrame(child);
+}
+
+// Links the page gives no colour of its own take the application palette's blue at
+// import, hard to read on the view's black; they take a warm gold instead. (A
+// default style sheet would do the same, but every rule in one is matched against
+// every ancestor of every element at import, which made deep pages several times
+// slower.)
+void colourLinks(QTextDocument *document)
+{
+    const QColor importBlue = QGuiApplication::palette().link().color();
+    const QColor gold(0xe8, 0xc0, 0x6a);
+    QTextCursor cursor(document);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.isAnchor() || format.anchorHref().isEmpty()
+                || format.foreground().color() != importBlue)
+                continue;
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            QTextCharFormat colour;
+            colour.setForeground(gold);
+            cursor.mergeCharFormat(colour);
+        }
+    }
 }
 
 } // namespace
@@ -71,33 +181,99 @@ PageView::PageView(QWidget *parent) : QTextBrowser(parent)
     pal.setColor(QPalette::Base, Qt::black);
     pal.setColor(QPalette::Text, QColor(0xf3, 0xe6, 0xcc));
     setPalette(pal);
-    // Links take the application palette's blue at import, hard to read on black.
-    document()->setDefaultStyleSheet(QStringLiteral("a { color: #e8c06a; }"));
 }
+
+PageView::~PageView() = default;
 
 void PageView::navigate(const QString &address)
 {
     const QUrl url = pageFileUrl(address);
-    QByteArray bytes = readPage(address, url);
+    QString why;
+    const std::optional<QByteArray> bytes = readRegularFile(url.toLocalFile(), maxPageBytes, &why);
+    if (!bytes)
+        refuse(address, why);
+    navigate(address, *bytes);
+}
+
+void PageView::navigate(const QString &address, QByteArray bytes)
+{
+    const QUrl url = pageFileUrl(address);
+    const QString path = url.toLocalFile();
+    if (bytes.size() > maxPageBytes)
+        refuse(address, QStringLiteral("it is larger than %1 bytes").arg(maxPageBytes));
+
+    auto page = std::make_shared<Page>();
+    page->url = url;
+    page->html = decodePage(bytes);
+    page->folder = std::make_unique<risala::PageFolder>(QFileInfo(path).absolutePath());
+
+    // The style sheets the page links are read now, with the page, so that what was
+    // measured is what the import gets.
+    bool display = mentionsDisplay(page->html);
+    risala::PageMarkup markup = risala::measureMarkup(page->html, display, maxDepth);
+    const QUrl base = url.adjusted(QUrl::RemoveFragment);
+    qint64 linkedRules = 0;
+    qint64 sheetBytes = 0;
+    bool sheetDisplay = false;
+    for (const QString &href : markup.styleSheets) {
+        const QUrl sheetUrl = base.resolved(QUrl(href));
+        if (page->styleSheets.contains(sheetUrl))
+            continue;
+        const auto css = page->folder->readFile(sheetUrl, maxStyleSheetBytes - sheetBytes);
+        if (!css)
+            continue;
+        sheetBytes += css->size();
+        const QString text = QString::fromUtf8(*css);
+        linkedRules += risala::styleRuleCount(text);
+        sheetDisplay = sheetDisplay || mentionsDisplay(text);
+        page->styleSheets.insert(sheetUrl, text);
+    }
+    if (sheetDisplay && !display)
+        markup = risala::measureMarkup(page->html, true, maxDepth);
+
+    if (markup.malformed)
+        refuse(address, QStringLiteral("a tag's name holds a character reference"));
+    if (markup.depth > maxDepth)
+        refuse(address, QStringLiteral("it nests elements more than %1 deep").arg(maxDepth));
+    if (markup.tableDepth > maxTableDepth)
+        refuse(address, QStringLiteral("it nests tables more than %1 deep").arg(maxTableDepth));
+    if (risala::importWork(markup, linkedRules) > maxImportWork)
+        refuse(address, QStringLiteral("it is too complex to lay out"));
+
     m_pending = url;
     const quint64 navigation = ++m_navigations;
     QMetaObject::invokeMethod(
-        this, [this, url, bytes = std::move(bytes), navigation] { showPage(url, bytes, navigation); },
+        this, [this, page = std::shared_ptr<const Page>(std::move(page)), navigation] { showPage(page, navigation); },
         Qt::QueuedConnection);
 }
 
-void PageView::showPage(const QUrl &url, const QByteArray &bytes, quint64 navigation)
+void PageView::showPage(const std::shared_ptr<const Page> &page, quint64 navigation)
 {
     if (navigation != m_navigations)
         return;   // a later navigation replaced this one before it was shown
     m_pending.clear();
-    m_shown = url.adjusted(QUrl::RemoveFragment);
+    m_shown = page->url.adjusted(QUrl::RemoveFragment);
+    m_page = page;
+    m_pixelsLeft = risala::maxPagePicturePixels;
+
+    // The page is built in a document of its own and only then shown, so that the
+    // lengths it sets are bounded before anything lays it out.
+    auto *document = new QTextDocument(this);   // this view serves its resources
+    document->setDefaultFont(font());
     // Relative pictures and style sheets resolve beside the page file.
-    document()->setBaseUrl(m_shown);
-    setHtml(risala::decodePage(bytes));
-    if (url.hasFragment())
-        scrollToAnchor(url.fragment());
-    emit pageShown(url);
+    document->setBaseUrl(m_shown);
+    document->setHtml(page->html);
+    boundFrame(document->rootFrame());
+    colourLinks(document);
+    // The text control deletes the document it made itself; the earlier pages' are ours.
+    const QPointer<QTextDocument> previous = this->document();
+    setDocument(document);
+    if (previous && previous->parent() == this)
+        delete previous;
+
+    if (page->url.hasFragment())
+        scrollToAnchor(page->url.fragment());
+    emit pageShown(page->url);
 }
 
 void PageView::followLink(const QUrl &link)
@@ -124,20 +300,21 @@ void PageView::followLink(const QUrl &link)
 
 QVariant PageView::loadResource(int type, const QUrl &name)
 {
+    // Whatever is returned here is final: an empty value keeps QTextDocument from
+    // reading the address itself.
     const QUrl url = m_shown.resolved(name);
-    if (url.scheme() == QLatin1String("data"))
-        return {};   // QTextDocument decodes data: addresses itself
-    QByteArray data;
-    if (url.isLocalFile()) {
-        QFile file(url.toLocalFile());
-        if (file.open(QIODevice::ReadOnly))
-            data = file.readAll();
-    }
+    if (type == QTextDocument::StyleSheetResource)
+        return m_page ? m_page->styleSheets.value(url) : QString();
     if (type != QTextDocument::ImageResource)
-        return data.isNull() ? QVariant() : QVariant(data);
+        return QByteArray("");
+    std::optional<QByteArray> bytes;
+    if (url.scheme() == QLatin1String("data"))
+        bytes = risala::dataUrlBytes(url);
+    else if (m_page)
+        bytes = m_page->folder->readFile(url, maxPictureFileBytes);
+    QImage image = bytes ? risala::decodePagePicture(*bytes, m_pixelsLeft) : QImage();
     // QTextDocument draws a broken-file icon for a picture it cannot get; a
     // transparent pixel draws nothing (stretched to the size the page asks, if any).
-    QImage image = QImage::fromData(data);
     if (image.isNull()) {
         image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);

@@ -5,22 +5,46 @@
 // navigate() returns. Links never blank the view: e-mail and web links go to the
 // desktop's own handler, a link to another page file that exists shows that page,
 // and any other link leaves the page where it is.
+//
+// Whatever the page holds, showing it stays bounded: the page file, its markup (how
+// deep it nests, how much work its import and layout take) and everything it refers
+// to are checked before anything is built, and a page beyond the bounds is refused.
+// Pictures and style sheets come only from regular files directly in the page's own
+// folder (or from data: addresses), within bounds of their own; anything else draws
+// nothing.
 
 #include <QTextBrowser>
 #include <QUrl>
+
+#include <memory>
 
 namespace risala {
 
 class PageView : public QTextBrowser {
     Q_OBJECT
 public:
+    // What the view accepts. The three information pages are a few kilobytes, a
+    // dozen elements deep, with no tables.
+    static constexpr qint64 maxPageBytes = 256 * 1024;
+    static constexpr int maxDepth = 100;        // elements inside elements
+    static constexpr int maxTableDepth = 6;     // tables inside tables: each level doubles the layout
+    static constexpr qint64 maxImportWork = 20'000'000;   // see importWork(), about half a second
+    static constexpr qint64 maxPictureFileBytes = 8 * 1024 * 1024;
+    static constexpr qint64 maxStyleSheetBytes = 256 * 1024;   // each, and all of a page's together
+
     explicit PageView(QWidget *parent = nullptr);
+    ~PageView() override;
 
     // Starts showing the page at `address`, a path or the file: address of a path;
-    // the page appears after the call has returned. Refuses (throws
-    // std::runtime_error) an address that is not a local file, or a file that cannot
-    // be read now; the page already on show then stays.
+    // the page appears after the call has returned. Refuses (throws "Cannot show the
+    // page <address>: <why>") an address that is not a local file, a file that cannot
+    // be read now or is no regular file, and a page beyond the bounds above; the page
+    // already on show then stays.
     void navigate(const QString &address);
+    // The same with the page file's bytes already read (a staged page the store read
+    // back): the file is not read again; address still places the page, for its
+    // relative links and pictures.
+    void navigate(const QString &address, QByteArray bytes);
 
     // The file address of the page on show, or of the page about to be shown.
     QUrl pageUrl() const { return m_pending.isValid() ? m_pending : m_shown; }
@@ -30,17 +54,20 @@ signals:
     void pageShown(const QUrl &url);
 
 protected:
-    // Pictures and style sheets the page refers to, from beside the page file; a
-    // picture that is missing or cannot be decoded is drawn as nothing.
+    // Pictures and style sheets the page refers to, from its own folder; a picture
+    // that is missing, refused or cannot be decoded is drawn as nothing.
     QVariant loadResource(int type, const QUrl &name) override;
 
 private:
-    void showPage(const QUrl &url, const QByteArray &bytes, quint64 navigation);
+    struct Page;
+    void showPage(const std::shared_ptr<const Page> &page, quint64 navigation);
     void followLink(const QUrl &link);
 
     QUrl m_shown;
     QUrl m_pending;
     quint64 m_navigations = 0;   // only the latest navigation is shown
+    std::shared_ptr<const Page> m_page;   // the page on show, whose folder serves its resources
+    qint64 m_pixelsLeft = 0;     // what the page on show may still decode
 };
 
 } // namespace risala

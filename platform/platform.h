@@ -6,9 +6,11 @@
 
 namespace risala::platform {
 
-// Parent folder of the private staging directory: the XDG runtime directory,
-// or Qt's own private fallback when it is unset. Decided at the first call, for the
-// rest of the process.
+// The private staging directory: "risala" in the XDG runtime directory (or in Qt's own
+// private fallback when that is unset), or, when Qt has no usable runtime directory, a
+// directory made for this run with mkdtemp in the temporary directory (mode 0700).
+// Empty when none can be had; an empty location is never made into a path. Decided at
+// the first call, for the rest of the process.
 QString stagingLocation();
 
 // Before the application object exists: run through XWayland on a Wayland session

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "skin/arabickeyboard.h"
 #include "skin/messages.h"
+#include "skin/textzoom.h"
 
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -22,6 +23,8 @@ Tbookf::Tbookf(QWidget *parent) : SkinnedWindow(true, parent)
     // Which row a click started on tells a click on the selected title from one that
     // changes the selection.
     ListBox1->viewport()->installEventFilter(this);
+    // The chapter text can be shown larger, from anywhere in the window.
+    risala::TextZoom::attach(RichEdit1);
     FormCreate();
 }
 
@@ -112,9 +115,10 @@ void Tbookf::ListBox1Click()
         return;
     const int chapter = ListBox1->row(selected.first()) + 1;
     risala::ensureStagingDir();
-    risala::stageChapterAndLoad(risala::ContentStore::instance(), chapter,
-                                [this](const QString &path) { RichEdit1->loadFromFile(path); },
-                                risala::StagedFile::Delete);
+    risala::stageChapterAndLoad(
+        risala::ContentStore::instance(), chapter,
+        [this](const QString &, const QByteArray &bytes) { RichEdit1->loadFromBytes(bytes); },
+        risala::StagedFile::Delete);
     RichEdit1->scrollCaretIntoView();
 }
 

@@ -39,7 +39,11 @@ void readRichTextFile(const QString &path, RtfSink &sink, const RtfReadOptions &
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw std::runtime_error("Failed to Load Stream");
-    const std::string_view data(bytes.constData(), std::size_t(bytes.size()));
+    readRichText(std::string_view(bytes.constData(), std::size_t(bytes.size())), sink, options);
+}
+
+void readRichText(std::string_view data, RtfSink &sink, const RtfReadOptions &options)
+{
     if (looksLikeRtf(data))
         readRtf(data, sink, options);
     else

@@ -12,4 +12,7 @@
 // or read.
 void readRichTextFile(const QString &path, RtfSink &sink, const RtfReadOptions &options = {});
 
+// The same for a document's bytes already read; any bytes can be read.
+void readRichText(std::string_view data, RtfSink &sink, const RtfReadOptions &options = {});
+
 void readPlainText(std::string_view data, RtfSink &sink);

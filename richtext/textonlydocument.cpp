@@ -11,6 +11,13 @@ void TextOnlyDocument::loadFromFile(const QString &path)
     m_text = sink.rawText();
 }
 
+void TextOnlyDocument::loadFromBytes(const QByteArray &bytes)
+{
+    RtfTextSink sink;
+    readRichText(std::string_view(bytes.constData(), std::size_t(bytes.size())), sink);
+    m_text = sink.rawText();
+}
+
 int TextOnlyDocument::find(const QString &query, int start, int length) const
 {
     return findInRawText(m_text, query, start, length);

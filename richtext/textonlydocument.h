@@ -3,6 +3,7 @@
 // finds and reports positions exactly as one does, without a QTextDocument. The
 // search window uses it as its hidden view.
 
+#include <QByteArray>
 #include <QString>
 
 class TextOnlyDocument {
@@ -10,6 +11,8 @@ public:
     // Replaces the text by the file read as RTF, else as plain text in code page 1256;
     // throws "Failed to Load Stream" when it cannot be read.
     void loadFromFile(const QString &path);
+    // The same for a document's bytes already read.
+    void loadFromBytes(const QByteArray &bytes);
 
     const QString &text() const { return m_text; }
     int textLength() const { return int(m_text.size()); }

@@ -97,9 +97,10 @@ void Tsearchf::ListBox1DblClick()
 
     risala::ensureStagingDir();
     // The staged file stays: the reader's view now holds the hit's chapter.
-    risala::stageChapterAndLoad(risala::ContentStore::instance(), hit.chapter,
-                                [](const QString &path) { bookf->RichEdit1->loadFromFile(path); },
-                                risala::StagedFile::Keep);
+    risala::stageChapterAndLoad(
+        risala::ContentStore::instance(), hit.chapter,
+        [](const QString &, const QByteArray &bytes) { bookf->RichEdit1->loadFromBytes(bytes); },
+        risala::StagedFile::Keep);
     hit_start = hit.sel_start;
     hit_length = hit.sel_length;
     hit_chapter = hit.chapter;

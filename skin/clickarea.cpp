@@ -25,7 +25,12 @@ void ClickArea::mouseReleaseEvent(QMouseEvent *event)
         return;
     m_pressed = false;
     if (rect().contains(event->position().toPoint()))
-        risala::runCommand([this] { emit clicked(); });
+        click();
+}
+
+void ClickArea::click()
+{
+    risala::runCommand([this] { emit clicked(); });
 }
 
 void ClickArea::mouseDoubleClickEvent(QMouseEvent *event)

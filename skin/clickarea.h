@@ -13,6 +13,10 @@ class ClickArea : public QWidget {
 public:
     explicit ClickArea(QWidget *parent = nullptr);
 
+    // Runs the command behind a click, as a completed left click does, through the
+    // failure handler; for callers other than the mouse (assistive technology).
+    void click();
+
 signals:
     void clicked();
 

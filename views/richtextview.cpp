@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,7 +16,11 @@
 #include <QPrinterInfo>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QSignalBlocker>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QTextTable>
 
 #include <algorithm>
 #include <memory>
@@ -66,6 +71,18 @@ void RichTextView::setUpDocument(QTextDocument *doc) const
 
 void RichTextView::loadFromFile(const QString &path)
 {
+    loadDocument([&path](RtfSink &sink) { readRichTextFile(path, sink); });
+}
+
+void RichTextView::loadFromBytes(const QByteArray &bytes)
+{
+    loadDocument([&bytes](RtfSink &sink) {
+        readRichText(std::string_view(bytes.constData(), std::size_t(bytes.size())), sink);
+    });
+}
+
+void RichTextView::loadDocument(const std::function<void(RtfSink &sink)> &read)
+{
     // Built apart from the view, so that it is laid out once, when shown.
     auto doc = std::make_unique<QTextDocument>(this);
     setUpDocument(doc.get());
@@ -76,8 +93,9 @@ void RichTextView::loadFromFile(const QString &path)
     doc->setDefaultFont(font());
     {
         RtfDocumentSink sink(doc.get());
-        readRichTextFile(path, sink);
+        read(sink);
     }
+    carryLayoutResolution(doc.get());
 
     // The text control deletes a document of its own when it is replaced; ours go here.
     const QPointer<QTextDocument> old = document();
@@ -119,7 +137,7 @@ void RichTextView::setSelStart(int pos)
 {
     QTextCursor cursor = textCursor();
     cursor.setPosition(std::clamp(pos, 0, textLength()));
-    setTextCursor(cursor);
+    setCursorInPlace(cursor);
 }
 
 void RichTextView::setSelLength(int length)
@@ -129,7 +147,7 @@ void RichTextView::setSelLength(int length)
     const int end = std::clamp(start + std::max(length, 0), start, textLength());
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    setCursorInPlace(cursor);
 }
 
 int RichTextView::find(const QString &query, int start, int length) const
@@ -139,7 +157,7 @@ int RichTextView::find(const QString &query, int start, int length) const
 
 void RichTextView::scrollCaretIntoView()
 {
-    ensureCursorVisible();
+    showCaretWithContext();
 }
 
 void RichTextView::takeFocus()
@@ -192,14 +210,24 @@ void RichTextView::print(const QRect &pageRect, const QString &jobTitle)
         throw std::runtime_error(refusal.toStdString());
 }
 
-void RichTextView::printTo(QPrinter &printer, const QRect &pageRect) const
+QRectF RichTextView::printArea(const QRect &pageRect, int dpiX, int dpiY, const QSizeF &printable)
 {
-    const int dpiX = printer.logicalDpiX();
-    const int dpiY = printer.logicalDpiY();
     const QRect twips = pageRectInTwips(pageRect, dpiX, dpiY);
     // The area in printer pixels again, from the twips.
-    const QRectF area(twips.left() * dpiX / 1440.0, twips.top() * dpiY / 1440.0,
-                      twips.width() * dpiX / 1440.0, twips.height() * dpiY / 1440.0);
+    QRectF area(twips.left() * dpiX / 1440.0, twips.top() * dpiY / 1440.0,
+                twips.width() * dpiX / 1440.0, twips.height() * dpiY / 1440.0);
+    // Lines wrap on the paper rather than run off it.
+    if (area.right() > printable.width() - area.left())
+        area.setRight(printable.width() - area.left());
+    if (area.bottom() > printable.height() - area.top())
+        area.setBottom(printable.height() - area.top());
+    return area;
+}
+
+void RichTextView::printTo(QPrinter &printer, const QRect &pageRect) const
+{
+    const QRectF area = printArea(pageRect, printer.logicalDpiX(), printer.logicalDpiY(),
+                                  printer.pageRect(QPrinter::DevicePixel).size());
 
     std::unique_ptr<QTextDocument> doc(document()->clone());
     setUpDocument(doc.get());
@@ -229,6 +257,120 @@ void RichTextView::printTo(QPrinter &printer, const QRect &pageRect) const
     }
     if (!painter.end())
         throw std::runtime_error("The printer could not finish printing");
+}
+
+// The caret moves by line and by page here rather than in Qt's text control: Qt maps
+// the caret's remembered x to a place in a wrapped right-to-left line that can lie one
+// position outside it (before the line's start when x is at or beyond its right end,
+// at the next line's start when x is left of its left end). After Home or End the
+// caret then stays on its line, or skips one, whatever key follows.
+void RichTextView::keyPressEvent(QKeyEvent *event)
+{
+    struct Step {
+        QKeySequence::StandardKey key;
+        bool page;
+        bool down;
+        bool select;
+    };
+    static constexpr Step steps[] = {
+        {QKeySequence::MoveToNextLine, false, true, false},
+        {QKeySequence::MoveToPreviousLine, false, false, false},
+        {QKeySequence::SelectNextLine, false, true, true},
+        {QKeySequence::SelectPreviousLine, false, false, true},
+        {QKeySequence::MoveToNextPage, true, true, false},
+        {QKeySequence::MoveToPreviousPage, true, false, false},
+        {QKeySequence::SelectNextPage, true, true, true},
+        {QKeySequence::SelectPreviousPage, true, false, true},
+    };
+    for (const Step &step : steps) {
+        if (!event->matches(step.key))
+            continue;
+        if (step.page) {
+            moveByPage(step.down, step.select);
+            event->accept();
+            return;
+        }
+        QTextCursor cursor = textCursor();
+        if (moveByLine(cursor, step.down, step.select)) {
+            showMovedCursor(cursor, step.select);
+            event->accept();
+            return;
+        }
+        // No line further on: Qt's own handling scrolls the view as far as it goes.
+        break;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+// One line down or up, to the place under the caret's remembered x, the way Qt's cursor
+// steps, except that the place is kept inside the line stepped to. Table cells keep
+// Qt's own steps, which go from cell to cell.
+bool RichTextView::moveByLine(QTextCursor &cursor, bool down, bool select) const
+{
+    const QTextCursor::MoveOperation qtStep = down ? QTextCursor::Down : QTextCursor::Up;
+    const QTextCursor::MoveMode mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    QTextBlock block = cursor.block();
+    layout->blockBoundingRect(block);   // lays the block out if it is not yet
+    const QTextLine line = block.layout()->lineForTextPosition(cursor.positionInBlock());
+    if (!line.isValid() || cursor.currentTable())
+        return cursor.movePosition(qtStep, mode);
+
+    int x = cursor.verticalMovementX();
+    if (x < 0)
+        x = int(line.cursorToX(cursor.positionInBlock()));
+    int target = line.lineNumber() + (down ? 1 : -1);
+    if (target < 0 || target >= block.layout()->lineCount()) {
+        block = down ? block.next() : block.previous();
+        if (!block.isValid())
+            return false;
+        layout->blockBoundingRect(block);
+        if (block.layout()->lineCount() == 0 || QTextCursor(block).currentTable())
+            return cursor.movePosition(qtStep, mode);
+        target = down ? 0 : block.layout()->lineCount() - 1;
+    }
+    const QTextLine to = block.layout()->lineAt(target);
+    // A line's last place is before the break that ends it, except in a block's last line.
+    const bool lastLine = target == block.layout()->lineCount() - 1;
+    const int first = to.textStart();
+    const int last = std::max(first, to.textStart() + to.textLength() - (lastLine ? 0 : 1));
+    cursor.setPosition(block.position() + std::clamp(to.xToCursor(x), first, last), mode);
+    cursor.setVerticalMovementX(x);
+    return true;
+}
+
+// As Qt pages: the caret goes down (or up) by lines while they fit in the view's height,
+// and the view scrolls by a page.
+void RichTextView::moveByPage(bool down, bool select)
+{
+    QTextCursor cursor = textCursor();
+    const int height = viewport()->height();
+    qreal lastY = cursorRect(cursor).top();
+    qreal distance = 0;
+    bool moved = false;
+    do {
+        const qreal y = cursorRect(cursor).top();
+        distance += std::abs(y - lastY);
+        lastY = y;
+        moved = moveByLine(cursor, down, select);
+    } while (moved && distance < height);
+    if (moved) {
+        // The last step went past the page.
+        moveByLine(cursor, !down, select);
+        verticalScrollBar()->triggerAction(down ? QAbstractSlider::SliderPageStepAdd
+                                                : QAbstractSlider::SliderPageStepSub);
+    }
+    showMovedCursor(cursor, select);
+}
+
+void RichTextView::showMovedCursor(const QTextCursor &cursor, bool select)
+{
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    // A selection made with the keys is the X11 selection, as one made with Qt's keys is.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (select && cursor.hasSelection() && clipboard->supportsSelection())
+        clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
 }
 
 // Without the focus the view paints its text but neither selection nor caret.
@@ -272,6 +414,43 @@ void RichTextView::mouseReleaseEvent(QMouseEvent *event)
     const QString href = anchorAt(event->position().toPoint());
     if (href.startsWith(u'#'))
         scrollToAnchor(href.mid(1));
+}
+
+// A view whose text is shown at another size lays its document out for a resolution
+// of its own (risala::TextZoom); a new document is laid out for the same one from the
+// start, so that a chapter is laid out once, at the size it is shown.
+void RichTextView::carryLayoutResolution(QTextDocument *doc) const
+{
+    if (QPaintDevice *resolution = document()->documentLayout()->paintDevice())
+        doc->documentLayout()->setPaintDevice(resolution);
+}
+
+// The selection setters place the caret without scrolling: the view scrolls where its
+// callers ask it to (scrollCaretIntoView), and only then does it know whether the caret
+// was in view. The text control scrolls on every new cursor, so the scroll bar is held
+// still meanwhile and the viewport painted afresh.
+void RichTextView::setCursorInPlace(const QTextCursor &cursor)
+{
+    QScrollBar *bar = verticalScrollBar();
+    {
+        const QSignalBlocker still(bar);
+        const int value = bar->value();
+        setTextCursor(cursor);
+        bar->setValue(value);
+    }
+    viewport()->update();
+}
+
+// A caret in view stays where it is. One out of view has its line brought to a third of
+// the view's height from the top, so that a hit shows with the text that follows it.
+void RichTextView::showCaretWithContext()
+{
+    const QRect caret = cursorRect();
+    const int height = viewport()->height();
+    if (caret.top() >= 0 && caret.bottom() < height)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(bar->value() + caret.top() - height / 3);
 }
 
 } // namespace risala

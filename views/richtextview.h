@@ -7,7 +7,11 @@
 #include <QString>
 #include <QTextEdit>
 
+#include <functional>
+
 class QPrinter;
+class QTextCursor;
+class RtfSink;
 
 namespace risala {
 
@@ -19,6 +23,8 @@ public:
     // Replace the whole document by the file read as RTF, else once more as plain
     // text in code page 1256; throws "Failed to Load Stream" when it cannot be read.
     void loadFromFile(const QString &path);
+    // The same for a document's bytes already read (a staged file the store read back).
+    void loadFromBytes(const QByteArray &bytes);
 
     QString text() const;            // the document's raw text
     int textLength() const;
@@ -32,6 +38,9 @@ public:
     // forwards; -1 when there is none.
     int find(const QString &query, int start, int length) const;
 
+    // Does nothing when the caret is in view; otherwise brings its line to a third of
+    // the view's height from the top (as far as the text reaches), with what follows it
+    // in view. The selection setters above never scroll.
     void scrollCaretIntoView();
     void takeFocus();
     void copySelection();            // HTML (keeping right-to-left) and plain text
@@ -40,7 +49,8 @@ public:
     // the given title. pageRect is in printer pixels, its edges left(), top(),
     // left() + width() and top() + height() (so QRect(100, 100, 4200, 6300) has the
     // right edge 4300); each edge becomes twips at the printer's resolution, and the
-    // result is both the area printed into and the page the document is broken into.
+    // result is both the area printed into and the page the document is broken into,
+    // as far as it lies on the printable page (see printArea).
     // Throws "There is no default printer currently selected" when there is none.
     void print(const QRect &pageRect, const QString &jobTitle);
 
@@ -50,15 +60,31 @@ public:
     // The page rectangle's edges in twips, the remainder of each division dropped.
     static QRect pageRectInTwips(const QRect &pageRect, int dpiX, int dpiY);
 
+    // The area printed into, in printer pixels from the printable area's corner: the
+    // page rectangle through twips and back, with its right and bottom edges brought
+    // inside a printable area of the given size where they lie beyond it, as far from
+    // its edges as the rectangle's left and top edges are from the corner. At 600 dpi
+    // the rectangle fits A4 and Letter paper; below that it would run off the paper.
+    static QRectF printArea(const QRect &pageRect, int dpiX, int dpiY, const QSizeF &printable);
+
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    bool moveByLine(QTextCursor &cursor, bool down, bool select) const;
+    void moveByPage(bool down, bool select);
+    void showMovedCursor(const QTextCursor &cursor, bool select);
+    // Replaces the whole document by what read writes into the sink it is given.
+    void loadDocument(const std::function<void(RtfSink &sink)> &read);
     void setUpDocument(QTextDocument *document) const;
     void watchText(QTextDocument *document);
+    void carryLayoutResolution(QTextDocument *document) const;
+    void setCursorInPlace(const QTextCursor &cursor);
+    void showCaretWithContext();
 
     mutable QString m_text;                   // raw text of m_textOf
     mutable const QTextDocument *m_textOf = nullptr;

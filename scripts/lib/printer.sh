@@ -1,10 +1,12 @@
 # Test printer: makes sure a CUPS server runs (starting cupsd when none answers, and
 # recording its PID in `started` so the caller stops it) with a 600 dpi PDF printer
-# named risala-pdf (cups-pdf) as the default destination, and a second one that refuses
-# every job, for the printing tests' failure case. Returns non-zero, saying why, when
-# that cannot be arranged.
+# named risala-pdf (cups-pdf) as the default destination, a second one that refuses
+# every job, for the printing tests' failure case, and a third at 300 dpi, which a test
+# makes its own default through LPDEST (the server's default stays risala-pdf). Returns
+# non-zero, saying why, when that cannot be arranged.
 test_printer_name=risala-pdf
 refusing_printer_name=risala-pdf-refusing
+low_resolution_printer_name=risala-pdf-300
 
 cups_answers() {
   lpstat -r 2>/dev/null | grep -q 'scheduler is running'
@@ -41,6 +43,10 @@ start_test_printer() {
     quiet_lpadmin -p "$refusing_printer_name" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd || return 1
   fi
   cupsreject -r "refuses every job, for the tests" "$refusing_printer_name" || return 1
+  if ! lpstat -p "$low_resolution_printer_name" >/dev/null 2>&1; then
+    quiet_lpadmin -p "$low_resolution_printer_name" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd || return 1
+  fi
+  quiet_lpadmin -p "$low_resolution_printer_name" -E -o Resolution=300dpi || return 1
   quiet_lpadmin -d "$test_printer_name" || return 1
   # A destination named in the environment would win over the server's default.
   unset LPDEST PRINTER
@@ -51,6 +57,10 @@ start_test_printer() {
   fi
   if ! lpoptions -p "$test_printer_name" -l | grep -q '^Resolution.*\*600dpi'; then
     echo "printer: $test_printer_name does not default to 600 dpi" >&2
+    return 1
+  fi
+  if ! lpoptions -p "$low_resolution_printer_name" -l | grep -q '^Resolution.*\*300dpi'; then
+    echo "printer: $low_resolution_printer_name does not default to 300 dpi" >&2
     return 1
   fi
 }

@@ -1,41 +1,87 @@
-// staging_peer CHAPTER COUNT: another running copy of the program, as far as the
-// staging files go. COUNT times it takes the staging lock, stages the chapter,
-// reads the file back and deletes it, as the reader does. Exits 0 when every
-// read equalled the chapter's document, 1 at the first that did not, 2 on an error.
+// Another running copy of the program, as far as the staging files go.
+//   staging_peer CHAPTER COUNT  COUNT times: take the staging lock, stage the chapter,
+//                               read the file back and delete it, as the reader does.
+//                               Exits 0 when every read equalled the chapter's document,
+//                               1 at the first that did not, 2 on an error.
+//   staging_peer hold SECONDS   takes the staging lock, prints "held" once it has it and
+//                               keeps it for SECONDS (or until it is killed).
+//   staging_peer where          stages chapter 1 twice through the staging helper and
+//                               prints the staging directory; exits 0 when both loads
+//                               equalled the chapter and both went to that directory.
 
 #include "tests/lib/contentfixtures.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 using namespace risala;
+
+namespace {
+
+int holdLock(int seconds)
+{
+    ensureStagingDir();
+    const StagingLock lock;
+    std::printf("held\n");
+    std::fflush(stdout);
+    QThread::sleep(static_cast<unsigned long>(seconds));
+    return 0;
+}
+
+int stageWhereTheProgramWould()
+{
+    const QByteArray expected = test::readFile(test::chapterSource(1));
+    for (int i = 0; i < 2; ++i) {
+        ensureStagingDir();
+        QByteArray loaded;
+        const QString path = stageChapterAndLoad(
+            ContentStore::instance(), 1, [&](const QString &, const QByteArray &bytes) { loaded = bytes; },
+            StagedFile::Keep).path();
+        if (loaded != expected || path != stagingFilePath(QStringLiteral("5.rtf"))) {
+            std::fprintf(stderr, "staging %d: wrong file at %s\n", i + 1, qPrintable(path));
+            return 1;
+        }
+    }
+    std::printf("%s\n", qPrintable(stagingDirectory()));
+    return 0;
+}
+
+int stageRepeatedly(int chapter, int count)
+{
+    const QByteArray expected = test::readFile(test::chapterSource(chapter));
+    for (int i = 0; i < count; ++i) {
+        ensureStagingDir();
+        const StagingLock lock;
+        const QString path = ContentStore::instance().stageChapter(chapter);
+        if (test::readFile(path) != expected) {
+            std::fprintf(stderr, "chapter %d: torn file at staging %d\n", chapter, i + 1);
+            return 1;
+        }
+        QFile::remove(path);
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: staging_peer CHAPTER COUNT\n");
-        return 2;
-    }
-    const int chapter = std::atoi(argv[1]);
-    const int count = std::atoi(argv[2]);
-    const QByteArray expected = test::readFile(test::chapterSource(chapter));
     try {
-        for (int i = 0; i < count; ++i) {
-            ensureStagingDir();
-            const StagingLock lock;
-            const QString path = ContentStore::instance().stageChapter(chapter);
-            if (test::readFile(path) != expected) {
-                std::fprintf(stderr, "chapter %d: torn file at staging %d\n", chapter, i + 1);
-                return 1;
-            }
-            QFile::remove(path);
-        }
+        if (argc == 3 && std::strcmp(argv[1], "hold") == 0)
+            return holdLock(std::atoi(argv[2]));
+        if (argc == 2 && std::strcmp(argv[1], "where") == 0)
+            return stageWhereTheProgramWould();
+        if (argc == 3)
+            return stageRepeatedly(std::atoi(argv[1]), std::atoi(argv[2]));
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "chapter %d: %s\n", chapter, error.what());
+        std::fprintf(stderr, "staging_peer: %s\n", error.what());
         return 2;
     }
-    return 0;
+    std::fprintf(stderr, "usage: staging_peer CHAPTER COUNT | hold SECONDS | where\n");
+    return 2;
 }

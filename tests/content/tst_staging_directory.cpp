@@ -1,11 +1,14 @@
-// The staging directory: both ways callers create it, its privacy, what staging
-// refuses to write through, and the lock that makes two running copies take turns.
+// The staging directory: both ways callers create it, its privacy, where it goes when
+// the runtime directory cannot be had, what staging never writes, reads or deletes
+// through, and the lock that makes two running copies take turns.
 
 #include "tests/lib/contentfixtures.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +31,44 @@ void startPeer(QProcess &peer, int chapter, int count)
     peer.start(QStringLiteral(STAGING_PEER), {QString::number(chapter), QString::number(count)});
 }
 
+// Another copy that takes the staging lock and keeps it for `seconds`; true once it has it.
+bool startLockHolder(QProcess &peer, int seconds)
+{
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral(STAGING_PEER), {QStringLiteral("hold"), QString::number(seconds)});
+    QElapsedTimer clock;
+    clock.start();
+    while (!peer.canReadLine() && clock.elapsed() < 30000)
+        if (!peer.waitForReadyRead(1000) && peer.state() == QProcess::NotRunning)
+            return false;
+    return peer.readLine().trimmed() == "held";
+}
+
+// The program's blobs; the first lookup after strikeOnce() runs the given change first,
+// so that it happens in the middle of a staging.
+class StrikingBlobs : public BlobSource {
+public:
+    void strikeOnce(std::function<void()> change) { m_change = std::move(change); }
+    std::optional<QByteArray> find(const QString &type, const QString &name) const override
+    {
+        if (m_change)
+            std::exchange(m_change, {})();
+        return m_real.find(type, name);
+    }
+
+private:
+    ResourceBlobSource m_real;
+    mutable std::function<void()> m_change;
+};
+
+QByteArray documentOf(bool chapter, int n)
+{
+    return readFile(chapter ? chapterSource(n) : pageSource(n));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(risala::StagedFile)
 
 class TestStagingDirectory : public QObject {
     Q_OBJECT
@@ -41,12 +81,23 @@ private slots:
     void createsPrivateDirectory();
     void unsafeDirectoryIsRefused_data();
     void unsafeDirectoryIsRefused();
-    void plantedLinkIsNotFollowed_data();
-    void plantedLinkIsNotFollowed();
+    void emptyRuntimeLocationGivesPrivateDirectory_data();
+    void emptyRuntimeLocationGivesPrivateDirectory();
+    void whateverIsAtTheNameIsReplaced_data();
+    void whateverIsAtTheNameIsReplaced();
+    void loadAndDeleteStayInTheCheckedDirectory_data();
+    void loadAndDeleteStayInTheCheckedDirectory();
+    void lockThatCannotBeTakenFails_data();
+    void lockThatCannotBeTakenFails();
     void lockMakesAnotherCopyWait();
     void twoCopiesNeverSeeATornFile();
 
 private:
+    QString movedStagingDir() const { return m_runtime.path() + QStringLiteral("/moved"); }
+    // Moves the checked staging directory aside and puts a link to the outside
+    // directory in its place.
+    void replaceStagingDirByLink();
+
     TemporaryRuntimeDir m_runtime;
     QTemporaryDir m_outside; // where planted links point
 };
@@ -61,6 +112,7 @@ void TestStagingDirectory::initTestCase()
 void TestStagingDirectory::init()
 {
     removeStagingDir();
+    QDir(movedStagingDir()).removeRecursively();
     QDir(m_outside.path()).removeRecursively();
     QDir().mkpath(m_outside.path());
 }
@@ -131,34 +183,231 @@ void TestStagingDirectory::unsafeDirectoryIsRefused()
     QVERIFY(QDir(m_outside.path()).isEmpty());
 }
 
-void TestStagingDirectory::plantedLinkIsNotFollowed_data()
+void TestStagingDirectory::replaceStagingDirByLink()
 {
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<bool>("targetExists");
-    QTest::newRow("chapter file, link to a file") << "5.rtf" << true;
-    QTest::newRow("chapter file, dangling link") << "5.rtf" << false;
-    QTest::newRow("page file, link to a file") << "3.htm" << true;
+    QVERIFY(QDir().rename(stagingDirectory(), movedStagingDir()));
+    QVERIFY(QFile::link(m_outside.path(), stagingDirectory()));
 }
 
-void TestStagingDirectory::plantedLinkIsNotFollowed()
+void TestStagingDirectory::emptyRuntimeLocationGivesPrivateDirectory_data()
+{
+    QTest::addColumn<QString>("inPlace");
+    QTest::newRow("another user's directory") << "owner";
+    QTest::newRow("link to a directory") << "link";
+    QTest::newRow("regular file") << "file";
+    QTest::newRow("writable by others") << "0777";
+}
+
+// With no runtime directory set, Qt falls back to <TMPDIR>/runtime-<user>, which anyone
+// can make first; then it gives no location at all. The program stages into a private
+// directory of its own in the temporary directory instead, for the rest of the run.
+void TestStagingDirectory::emptyRuntimeLocationGivesPrivateDirectory()
+{
+    QFETCH(QString, inPlace);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const passwd *user = ::getpwuid(::geteuid());
+    QVERIFY(user);
+    const QString fallback = tmp.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name));
+    const QByteArray fallbackName = QFile::encodeName(fallback);
+    if (inPlace == QLatin1String("owner")) {
+        if (::geteuid() != 0)
+            QSKIP("giving a directory to another user needs root");
+        QVERIFY(QDir().mkdir(fallback));
+        QVERIFY(::chown(fallbackName.constData(), 65534, 65534) == 0);
+    } else if (inPlace == QLatin1String("link")) {
+        QVERIFY(QFile::link(m_outside.path(), fallback));
+    } else if (inPlace == QLatin1String("file")) {
+        QVERIFY(writeFile(fallback, "not a directory"));
+    } else {
+        QVERIFY(QDir().mkdir(fallback));
+        QVERIFY(::chmod(fallbackName.constData(), 0777) == 0);
+    }
+    const bool rootEntryThere = QFileInfo(QStringLiteral("/risala")).exists();
+
+    QProcess peer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    peer.setProcessEnvironment(env);
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral(STAGING_PEER), {QStringLiteral("where")});
+    QVERIFY(peer.waitForFinished(30000));
+    const QString used = QString::fromLocal8Bit(peer.readAllStandardOutput()).trimmed();
+    if (!rootEntryThere && QFileInfo(QStringLiteral("/risala")).exists())
+        QDir(QStringLiteral("/risala")).removeRecursively();   // what the old fallback made
+    QCOMPARE(peer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(peer.exitCode(), 0);
+
+    QVERIFY2(used.startsWith(tmp.path() + QLatin1Char('/')), qPrintable(used));
+    QVERIFY(!used.startsWith(fallback));
+    struct stat info {};
+    QVERIFY(::lstat(QFile::encodeName(used).constData(), &info) == 0);
+    QVERIFY(S_ISDIR(info.st_mode));
+    QCOMPARE(info.st_mode & 07777, mode_t(0700));
+    QCOMPARE(info.st_uid, ::geteuid());
+    QVERIFY(QDir(m_outside.path()).isEmpty());
+}
+
+void TestStagingDirectory::whateverIsAtTheNameIsReplaced_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("inPlace");
+    for (const char *fileName : {"5.rtf", "1.htm"}) {
+        QTest::addRow("%s: hard link to an outside file", fileName) << fileName << "hard link";
+        QTest::addRow("%s: link to an outside file", fileName) << fileName << "link";
+        QTest::addRow("%s: dangling link", fileName) << fileName << "dangling link";
+        QTest::addRow("%s: earlier file readable by others", fileName) << fileName << "0644";
+    }
+}
+
+// Staging writes a file of its own, made anew: nothing that was at the name is written
+// through or followed, and the outside file a link named keeps what it held.
+void TestStagingDirectory::whateverIsAtTheNameIsReplaced()
 {
     QFETCH(QString, fileName);
-    QFETCH(bool, targetExists);
+    QFETCH(QString, inPlace);
+    const bool chapter = fileName == QLatin1String("5.rtf");
+    const QString staged = stagingFilePath(fileName);
     const QString target = m_outside.filePath(QStringLiteral("target"));
-    if (targetExists)
-        QVERIFY(writeFile(target, "untouched"));
     ensureStagingDir();
-    QVERIFY(QFile::link(target, stagingFilePath(fileName)));
+    if (inPlace == QLatin1String("hard link")) {
+        QVERIFY(writeFile(target, "untouched"));
+        QVERIFY(::link(QFile::encodeName(target).constData(), QFile::encodeName(staged).constData()) == 0);
+    } else if (inPlace == QLatin1String("link")) {
+        QVERIFY(writeFile(target, "untouched"));
+        QVERIFY(QFile::link(target, staged));
+    } else if (inPlace == QLatin1String("dangling link")) {
+        QVERIFY(QFile::link(target, staged));
+    } else {
+        QVERIFY(writeFile(staged, "an earlier file"));
+        QVERIFY(::chmod(QFile::encodeName(staged).constData(), 0644) == 0);
+    }
 
-    const QString message = errorOf([&] {
-        fileName == QLatin1String("5.rtf") ? ContentStore::instance().stageChapter(4)
-                                           : ContentStore::instance().stagePage(3);
-    });
-    QCOMPARE(message, cannotCreate(fileName));
-    QVERIFY(QFileInfo(stagingFilePath(fileName)).isSymLink());
-    QCOMPARE(QFileInfo::exists(target), targetExists);
-    if (targetExists)
+    QString path;
+    QCOMPARE(errorOf([&] {
+                 path = chapter ? ContentStore::instance().stageChapter(4) : ContentStore::instance().stagePage(1);
+             }),
+             QString());
+    QCOMPARE(path, staged);
+    QCOMPARE(readFile(staged), documentOf(chapter, chapter ? 4 : 1));
+    struct stat info {};
+    QVERIFY(::lstat(QFile::encodeName(staged).constData(), &info) == 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_nlink, nlink_t(1));
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
+    if (inPlace == QLatin1String("dangling link"))
+        QVERIFY(!QFileInfo::exists(target));
+    else if (inPlace != QLatin1String("0644"))
         QCOMPARE(readFile(target), QByteArray("untouched"));
+}
+
+void TestStagingDirectory::loadAndDeleteStayInTheCheckedDirectory_data()
+{
+    QTest::addColumn<bool>("chapter");
+    QTest::addColumn<StagedFile>("after");
+    QTest::addColumn<bool>("replacedBeforeDelete");
+    QTest::newRow("chapter, replaced while staging, deleted after the load")
+        << true << StagedFile::Delete << false;
+    QTest::newRow("chapter, replaced while staging, kept") << true << StagedFile::Keep << false;
+    QTest::newRow("page, replaced while staging") << false << StagedFile::Keep << false;
+    QTest::newRow("page, replaced before the later delete") << false << StagedFile::Keep << true;
+}
+
+// The staging directory is checked once, when a staging starts; the file is loaded and
+// deleted in that very directory, even when a link to another directory has taken the
+// directory's name since. The other directory's file is neither shown nor deleted.
+void TestStagingDirectory::loadAndDeleteStayInTheCheckedDirectory()
+{
+    QFETCH(bool, chapter);
+    QFETCH(StagedFile, after);
+    QFETCH(bool, replacedBeforeDelete);
+    const QString fileName = chapter ? QStringLiteral("5.rtf") : QStringLiteral("1.htm");
+    const QString outsideFile = m_outside.filePath(fileName);
+    QVERIFY(writeFile(outsideFile, "{\\rtf1 planted}"));
+    ensureStagingDir();
+    StrikingBlobs blobs;
+    const ContentStore store(blobs);
+    if (!replacedBeforeDelete)
+        blobs.strikeOnce([this] { replaceStagingDirByLink(); });
+
+    QByteArray loaded;
+    const auto load = [&](const QString &, const QByteArray &bytes) { loaded = bytes; };
+    std::optional<StagedFileHandle> staged;
+    QCOMPARE(errorOf([&] {
+                 staged.emplace(chapter ? stageChapterAndLoad(store, 4, load, after)
+                                        : stagePageAndLoad(store, 1, load, after));
+             }),
+             QString());
+    QCOMPARE(loaded, documentOf(chapter, chapter ? 4 : 1));
+    if (replacedBeforeDelete) {
+        replaceStagingDirByLink();
+        deleteStagedFile(*staged);
+    }
+    QCOMPARE(readFile(outsideFile), QByteArray("{\\rtf1 planted}"));
+    const QString checkedFile = movedStagingDir() + QLatin1Char('/') + fileName;
+    QCOMPARE(QFileInfo::exists(checkedFile), after == StagedFile::Keep && !replacedBeforeDelete);
+}
+
+void TestStagingDirectory::lockThatCannotBeTakenFails_data()
+{
+    QTest::addColumn<QString>("inPlace");
+    QTest::newRow("link to an outside file") << "link";
+    QTest::newRow("dangling link") << "dangling link";
+    QTest::newRow("directory") << "directory";
+    QTest::newRow("held by another copy") << "held";
+}
+
+// Staging without the lock would let two copies tear each other's files, and waiting
+// for ever would freeze the window: either way the action fails, naming the lock, and
+// nothing is staged. Once the lock can be had again, staging works.
+void TestStagingDirectory::lockThatCannotBeTakenFails()
+{
+    QFETCH(QString, inPlace);
+    ensureStagingDir();
+    const QString lockPath = stagingFilePath(QStringLiteral("staging.lock"));
+    const QString target = m_outside.filePath(QStringLiteral("target"));
+    QProcess holder;
+    if (inPlace == QLatin1String("link")) {
+        QVERIFY(writeFile(target, "untouched"));
+        QVERIFY(QFile::link(target, lockPath));
+    } else if (inPlace == QLatin1String("dangling link")) {
+        QVERIFY(QFile::link(target, lockPath));
+    } else if (inPlace == QLatin1String("directory")) {
+        QVERIFY(QDir().mkdir(lockPath));
+    } else {
+        QVERIFY(startLockHolder(holder, 40));
+    }
+
+    bool loaded = false;
+    const auto stage = [&] {
+        stageChapterAndLoad(
+            ContentStore::instance(), 2, [&](const QString &, const QByteArray &) { loaded = true; },
+            StagedFile::Keep);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    const QString message = errorOf(stage);
+    const qint64 waited = clock.elapsed();
+    if (holder.state() != QProcess::NotRunning) {
+        holder.kill();
+        holder.waitForFinished();
+    }
+    QVERIFY2(waited < 20000, qPrintable(QString::number(waited)));   // hang detector
+    QCOMPARE(message, QStringLiteral("Cannot create file ") + lockPath);
+    QVERIFY(!loaded);
+    QVERIFY(!QFileInfo::exists(stagingFilePath(QStringLiteral("5.rtf"))));
+    if (inPlace == QLatin1String("link"))
+        QCOMPARE(readFile(target), QByteArray("untouched"));
+    else if (inPlace == QLatin1String("dangling link"))
+        QVERIFY(!QFileInfo::exists(target));
+
+    if (inPlace == QLatin1String("directory"))
+        QVERIFY(QDir().rmdir(lockPath));
+    else
+        QFile::remove(lockPath);
+    QCOMPARE(errorOf(stage), QString());
+    QVERIFY(loaded);
 }
 
 // While this process holds the lock, another copy's staging waits for it. A lock

@@ -21,6 +21,15 @@ def run(*args):
     return subprocess.run(args, capture_output=True, text=True).stdout
 
 
+def pointer_to(x, y):
+    """Moves the pointer to the screen point (x, y) and waits until it is there.
+    xdotool's --sync waits for a motion, which never comes when the pointer is there
+    already (it gives up after some seconds)."""
+    here = dict(field.split(":") for field in run("xdotool", "getmouselocation").split()[:2])
+    if (int(here["x"]), int(here["y"])) != (x, y):
+        run("xdotool", "mousemove", "--sync", str(x), str(y))
+
+
 class Program:
     def __init__(self, binary, env=None, scale=1):
         self.scale = scale
@@ -29,7 +38,12 @@ class Program:
         environment = dict(os.environ)
         environment["XDG_RUNTIME_DIR"] = self.runtime
         environment.pop("QT_QPA_PLATFORM", None)
-        environment.update(env or {})
+        # A value of None takes the variable out of the program's environment.
+        for key, value in (env or {}).items():
+            if value is None:
+                environment.pop(key, None)
+            else:
+                environment[key] = value
         self.proc = subprocess.Popen([binary], env=environment, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.started = time.monotonic()
@@ -37,11 +51,14 @@ class Program:
     def elapsed(self):
         return time.monotonic() - self.started
 
+    def window_ids(self):
+        """Every mapped top-level window of the program, message boxes included."""
+        return run("xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)).split()
+
     def windows(self):
         """Mapped top-level windows of the program: a list of (name, id, x, y, w, h)."""
         out = []
-        ids = run("xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)).split()
-        for wid in ids:
+        for wid in self.window_ids():
             info = run("xwininfo", "-id", wid)
             fields = {}
             for line in info.splitlines():
@@ -89,7 +106,7 @@ class Program:
         w = self.window(name)
         assert w, "%s is not shown" % name
         x, y = int(x * self.scale), int(y * self.scale)
-        run("xdotool", "mousemove", "--sync", str(w[2] + x), str(w[3] + y))
+        pointer_to(w[2] + x, w[3] + y)
         time.sleep(0.05)
         before = self.elapsed()
         run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
@@ -98,13 +115,34 @@ class Program:
     def move(self, name, x, y):
         w = self.window(name)
         x, y = int(x * self.scale), int(y * self.scale)
-        run("xdotool", "mousemove", "--sync", str(w[2] + x), str(w[3] + y))
+        pointer_to(w[2] + x, w[3] + y)
 
     def keys(self, *keys):
         run("xdotool", "key", "--delay", "30", *keys)
 
     def type(self, text):
         run("xdotool", "type", "--delay", "40", text)
+
+    def window_class(self, wid):
+        """The window's WM_CLASS as (instance, class)."""
+        out = run("xprop", "-id", str(wid), "-notype", "WM_CLASS")
+        if "=" not in out:
+            return None
+        names = [part.strip().strip('"') for part in out.split("=", 1)[1].split(",")]
+        return tuple(names)
+
+    def window_icons(self, wid):
+        """The window's _NET_WM_ICON: a dict from (width, height) to its ARGB pixels."""
+        out = run("xprop", "-id", str(wid), "-notype", "-f", "_NET_WM_ICON", "32c", "=$0+\n", "_NET_WM_ICON")
+        if "=" not in out:
+            return {}
+        values = [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
+        icons = {}
+        while len(values) >= 2:
+            w, h = values[0], values[1]
+            icons[(w, h)] = values[2:2 + w * h]
+            values = values[2 + w * h:]
+        return icons
 
     def screenshot(self, path):
         run("import", "-window", "root", path)

@@ -47,7 +47,17 @@ private slots:
         QTest::newRow("UTF-16 in a meta means UTF-8")
             << QByteArray("<head><meta charset=\"utf-16\"></head>") << QByteArray("UTF-8");
         QTest::newRow("a set known by a label only")
-            << QByteArray("<head><meta charset=\"lmbcs6\"></head>") << QByteArray("lmbcs6");
+            << QByteArray("<head><meta charset=\"ibm-1256\"></head>") << QByteArray("ibm-1256");
+        QTest::newRow("UTF-16 by another label means UTF-8")
+            << QByteArray("<head><meta charset=\"unicode\"></head>") << QByteArray("UTF-8");
+        // A set that does not read ASCII as ASCII cannot be what the <meta> was read in.
+        for (const char *set : {"IBM037", "UTF-32", "UTF-32LE", "UTF-7", "BOCU-1", "SCSU", "lmbcs6"})
+            QTest::addRow("%s ignored", set)
+                << QByteArray("<head><meta charset=\"") + set + "\"></head>" << QByteArray("windows-1256");
+        QTest::newRow("ignored set passed over")
+            << QByteArray("<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=IBM037\">"
+                          "<meta charset=\"utf-8\"></head>")
+            << QByteArray("UTF-8");
         QTest::newRow("cut off inside a value")
             << QByteArray("<head><meta charset=\"utf-8") << QByteArray("windows-1256");
         QTest::newRow("cut off before the tag's end")

@@ -118,6 +118,30 @@ private slots:
         QCOMPARE(m_desktop.opened, expected);
     }
 
+    // Links the page gives no colour are gold, readable on the black view; a page's
+    // own colour for them stays.
+    void linkColours_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("no colour of the page's") << "" << QColor(0xe8, 0xc0, 0x6a);
+        QTest::newRow("the page's own") << "<style>a { color: #a3471b; }</style>" << QColor(0xa3, 0x47, 0x1b);
+    }
+    void linkColours()
+    {
+        QFETCH(QString, style);
+        QFETCH(QColor, colour);
+        QFile html(page("links.htm"));
+        QVERIFY(html.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        html.write(QStringLiteral("<html><head>%1</head><body><p><a href=\"other.htm\">x</a></p></body></html>")
+                       .arg(style).toUtf8());
+        html.close();
+        showPage("links.htm");
+        const QTextFragment link = pagetest::linkFragment(*m_view);
+        QVERIFY(link.isValid());
+        QCOMPARE(link.charFormat().foreground().color(), colour);
+    }
+
     // A picture beside the page is drawn; a missing one leaves empty ground, not the
     // broken-file icon.
     void pictures_data()

@@ -1,9 +1,12 @@
 // Opening the three information pages in the page window, end to end: staged from
 // the program's own resources, shown, and cleaned up when the window closes.
 
+#include "content/fonts/fonts.h"
 #include "content/staging.h"
+#include "tests/lib/laidoutsizes.h"
 #include "tests/lib/pagelinks.h"
 #include "pages/html.h"
+#include "skin/textzoom.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -80,6 +83,9 @@ private slots:
         // A staging directory of this test's own, away from any running copy.
         QVERIFY(m_runtime.isValid());
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        // The program's own fonts: the window font is measured in pixels.
+        registerBundledFonts();
+        QApplication::setFont(windowFont());
         htmlf = new Thtmlf;
     }
     void cleanupTestCase()
@@ -145,6 +151,33 @@ private slots:
         QCOMPARE(after, seen.text);
         const QList<QUrl> expected = scheme.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(href)};
         QCOMPARE(desktop.opened, expected);
+    }
+
+    // Ctrl+plus enlarges the page's text; the size stays for the next page.
+    void textSizeStaysFromPageToPage()
+    {
+        QList<qreal> normal, grown, nextGrown, nextNormal;
+        openAndClose(1, [&] {
+            PageView *view = htmlf->WebBrowser1;
+            htmlf->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(htmlf));
+            normal = test::runSizes(view->document());
+            QTest::keyClick(view, Qt::Key_Plus, Qt::ControlModifier);
+            QTest::keyClick(view, Qt::Key_Plus, Qt::ControlModifier);
+            QTest::keyClick(view, Qt::Key_Plus, Qt::ControlModifier);
+            grown = test::runSizes(view->document());
+        });
+        openAndClose(2, [&] {
+            PageView *view = htmlf->WebBrowser1;
+            htmlf->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(htmlf));
+            nextGrown = test::runSizes(view->document());
+            QTest::keyClick(view, Qt::Key_0, Qt::ControlModifier);
+            nextNormal = test::runSizes(view->document());
+        });
+        QVERIFY(test::grewBy(grown, normal, 1.5));
+        QVERIFY(test::grewBy(nextGrown, nextNormal, 1.5));
+        QCOMPARE(htmlf->WebBrowser1->findChild<TextZoom *>()->percent(), 100);
     }
 
     // A staging failure ends the command before the window is shown.

@@ -11,7 +11,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "lib"))
-from desktop import SIZES, Program, run  # noqa: E402
+from desktop import SIZES, Program, pointer_to, run  # noqa: E402
 
 BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/risala"
 RTFCAT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/rtfcat"
@@ -110,7 +110,7 @@ class Reader(unittest.TestCase):
             time.sleep(0.1)
             menu = self.popup_menu()
         self.assertIsNotNone(menu, "no context menu")
-        run("xdotool", "mousemove", "--sync", str(menu[0] + menu[2] // 2), str(menu[1] + menu[3] // 2))
+        pointer_to(menu[0] + menu[2] // 2, menu[1] + menu[3] // 2)
         time.sleep(0.1)
         run("xdotool", "click", "1")
         time.sleep(0.5)
@@ -182,6 +182,74 @@ class Reader(unittest.TestCase):
         self.p.click("book", *centre(VIEW))
         self.copy_through_menu(*centre(VIEW))
         self.assertEqual(clipboard(), "left alone")
+
+    def view_picture(self):
+        """The view's pixels as the screen shows them."""
+        w = self.p.window("book")
+        geometry = "%dx%d+%d+%d" % (VIEW[2], VIEW[3], w[2] + VIEW[0], w[3] + VIEW[1])
+        return subprocess.run(["import", "-window", "root", "-crop", geometry, "rgb:-"],
+                              capture_output=True, timeout=30).stdout
+
+    def test_keys_move_by_line_and_page_after_home(self):
+        self.open_reader()
+        self.click_title(1)
+        # From the start of the third line, each Shift+Down selects one line more.
+        selections = []
+        for lines in (1, 2, 3):
+            self.p.click("book", *centre(VIEW))
+            self.p.keys("ctrl+Home", "Down", "Down", "Home", *["shift+Down"] * lines)
+            time.sleep(0.3)
+            self.copy_through_menu(*centre(VIEW))
+            selections.append(clipboard())
+        for shorter, longer in zip(selections, selections[1:]):
+            self.assertTrue(shorter, "nothing selected")
+            self.assertTrue(longer.startswith(shorter) and len(longer) > len(shorter),
+                            "selections %r" % [len(s) for s in selections])
+        # After Home, Page Down scrolls the text by a page.
+        self.p.click("book", *centre(VIEW))
+        self.p.keys("ctrl+Home", "Down", "Down", "Home")
+        time.sleep(0.3)
+        top = self.view_picture()
+        self.p.keys("Next")
+        time.sleep(0.5)
+        after = self.view_picture()
+        # The caret alone changes a few pixels; a scrolled page most lines of them.
+        changed = sum(1 for i in range(0, min(len(top), len(after)), 3) if top[i:i + 3] != after[i:i + 3])
+        self.assertGreater(changed, VIEW[2] * VIEW[3] // 50, "Page Down did not scroll")
+
+    def heading_height(self):
+        """How many rows of the view the chapter's dark red heading takes, in pixels."""
+        w = self.p.window("book")
+        left, top, width, height = VIEW
+        rgb = subprocess.run(
+            ["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, w[2] + left, w[3] + top),
+             "-depth", "8", "rgb:-"], capture_output=True).stdout
+        rows = [y for y in range(height)
+                if any(rgb[i] > 90 and rgb[i + 1] < 60 and rgb[i + 2] < 60
+                       for i in range(y * width * 3, (y + 1) * width * 3, 3))]
+        return rows[-1] - rows[0] + 1 if rows else 0
+
+    def test_text_size_keys_as_typed(self):
+        """Ctrl+plus as a US keyboard types it (Shift and =) from the find box, Ctrl+minus
+        from the list, Ctrl+0 from the text: the text grows, keeps its size when the
+        chapter loads again, and comes back to its own size."""
+        self.open_reader()
+        self.click_title(0)
+        normal = self.heading_height()
+        self.assertGreater(normal, 10)
+        self.p.click("book", *centre(FIND_BOX))
+        self.p.keys("ctrl+plus", "ctrl+plus", "ctrl+plus")   # 150 %
+        time.sleep(0.5)
+        self.assertAlmostEqual(self.heading_height() / normal, 1.5, delta=0.12)
+        self.click_title(0)   # the list takes the focus; the chapter loads at that size
+        self.assertAlmostEqual(self.heading_height() / normal, 1.5, delta=0.12)
+        self.p.keys("ctrl+minus")   # 125 %
+        time.sleep(0.5)
+        self.assertAlmostEqual(self.heading_height() / normal, 1.25, delta=0.12)
+        self.p.click("book", *centre(VIEW))
+        self.p.keys("ctrl+0")
+        time.sleep(0.5)
+        self.assertEqual(self.heading_height(), normal)
 
     def test_windows_stay_on_top_from_first_showing(self):
         def splash_above():

@@ -150,6 +150,40 @@ private slots:
         }
     }
 
+    // Both find boxes keep their text at the right, whatever script it is in: the
+    // box's ink lies in its right half.
+    void findBoxesAlignRight_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("reader, Latin") << "reader" << "Risala";
+        QTest::newRow("reader, Arabic") << "reader" << QStringLiteral("الله");
+        QTest::newRow("reader, digits") << "reader" << "1234";
+        QTest::newRow("search, Latin") << "search" << "Risala";
+        QTest::newRow("search, Arabic") << "search" << QStringLiteral("الله");
+    }
+
+    void findBoxesAlignRight()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, text);
+        QLineEdit *box = window == "reader" ? bookf->Edit1 : searchf->Edit1;
+        box->window()->show();
+        box->setText(text);
+        QCoreApplication::processEvents();
+        const QImage image = box->grab().toImage();
+        // The frame is left out; the text is the darkest thing inside it.
+        const QRect inside = image.rect().adjusted(3, 3, -3, -3);
+        int leftmostInk = image.width();
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (image.pixelColor(x, y).lightness() < 128)
+                    leftmostInk = std::min(leftmostInk, x);
+        QVERIFY2(leftmostInk < image.width(), "no text drawn");
+        QVERIFY2(leftmostInk > image.width() / 2,
+                 qPrintable(QString("text starts at %1 of %2").arg(leftmostInk).arg(image.width())));
+    }
+
     void firstShowing()
     {
         bookf->show();

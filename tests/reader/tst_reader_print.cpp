@@ -1,6 +1,6 @@
 // Printing from the reader's print zone on the real default CUPS printer (a cups-pdf
-// printer at 600 dpi, which scripts/test sets up): the job, the PDF it produced, and
-// where the ink lies on the page. With no default printer: the error box.
+// printer at 600 dpi, which scripts/test sets up, and one at 300 dpi): the job, the PDF
+// it produced, and where the ink lies on the page. With no default printer: the error box.
 
 #include "tests/lib/readertest.h"
 
@@ -158,10 +158,10 @@ int pageCount(const QString &pdf)
     return pages.match(output("pdfinfo", {pdf})).captured(1).toInt();
 }
 
-QImage renderPage(const QString &pdf, int page, const QString &scratch)
+QImage renderPage(const QString &pdf, int page, const QString &scratch, int dpi = printDpi)
 {
     const QString prefix = scratch + "/page";
-    output("pdftoppm", {"-q", "-r", QString::number(printDpi), "-f", QString::number(page), "-l",
+    output("pdftoppm", {"-q", "-r", QString::number(dpi), "-f", QString::number(page), "-l",
                         QString::number(page), "-gray", "-singlefile", pdf, prefix});
     // A page at 600 dpi is larger than Qt reads by default.
     QImageReader::setAllocationLimit(512);
@@ -310,6 +310,47 @@ private slots:
         QTest::mouseClick(bookf->Label5, Qt::LeftButton);
         QVERIFY(box.seen());
         QCOMPARE(box.text(), "Destination \"" + refusing + "\" is not accepting jobs.");
+    }
+
+    // On a printer at 300 dpi the rectangle's right and bottom edges lie far beyond the
+    // paper: the chapter is printed into the part of it on the page, so its lines wrap
+    // on the paper, over more pages, with a margin on every side. The 300 dpi test
+    // printer (scripts/lib/printer.sh) is made this process's default by LPDEST.
+    void lowResolutionPrintKeepsToThePaper()
+    {
+        REQUIRE_DEFAULT_CUPS_PRINTER();
+        const QString printer = QStringLiteral("risala-pdf-300");
+        if (!output("lpstat", {"-a", printer}).contains("accepting requests"))
+            QSKIP("no 300 dpi test printer (scripts/test sets one up)");
+        qputenv("LPDEST", printer.toLocal8Bit());
+        const auto restore = qScopeGuard([] { qunsetenv("LPDEST"); });
+        QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), printer);
+        bookf->ListBox1->setCurrentRow(1);
+        QTRY_COMPARE_WITH_TIMEOUT(bookf->RichEdit1->text(), chapterText(2), 5000);
+
+        const Job job = printFromZone(printer);
+        QCOMPARE(job.name, QStringLiteral("print"));
+        QCOMPARE(job.state, QStringLiteral("completed"));
+        const QString pdf = pdfOfJob(job.id);
+        QVERIFY2(!pdf.isEmpty(), "cups-pdf wrote no PDF for the job");
+        const int pages = pageCount(pdf);
+        QVERIFY2(pages >= 2, qPrintable(QString("%1 page(s)").arg(pages)));
+
+        constexpr int renderDpi = 150;
+        constexpr int margin = renderDpi / 10;   // a tenth of an inch
+        QTemporaryDir scratch;
+        for (int page = 1; page <= pages; ++page) {
+            const QImage image = renderPage(pdf, page, scratch.path(), renderDpi);
+            QVERIFY(!image.isNull());
+            const QRect ink = inkOf(image).box;
+            QVERIFY(!ink.isEmpty());
+            const QRect inside = image.rect().adjusted(margin, margin, -margin, -margin);
+            QVERIFY2(inside.contains(ink),
+                     qPrintable(QString("page %1 of %2x%3 pixels: ink at %4,%5 to %6,%7")
+                                    .arg(page).arg(image.width()).arg(image.height())
+                                    .arg(ink.left()).arg(ink.top()).arg(ink.right()).arg(ink.bottom())));
+        }
+        QFile::remove(pdf);
     }
 
     // Run by ctest a second time with CUPS_SERVER naming a socket where no server listens.

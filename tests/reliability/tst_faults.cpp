@@ -1,7 +1,8 @@
 // Faults the program meets in a reader's hands, injected through the store's blobs
 // and the real file system while the real windows run a command: a missing, damaged
 // or truncated chapter, a staged file the view cannot read, a staging directory that
-// cannot be used, a link planted at a staging file, a full disk, no default printer.
+// cannot be used, a link taking a staged file's name, a link planted at the staging
+// lock, a full disk, no default printer.
 // Each shows its exact error box, leaves no descriptor open, and the next command
 // works; a fault in the middle of a search keeps the rows found before it.
 
@@ -34,6 +35,7 @@ enum class Fault {
     UnreadableStagedFile,
     StagingDirUnusable,
     LinkAtStagingFile,
+    LinkAtLock,
     FullDisk,
 };
 
@@ -118,24 +120,35 @@ public:
             message = QStringLiteral("Cannot create file %1.").arg(staged);
             break;
         case Fault::LinkAtStagingFile:
-            if (blobBefore.isEmpty()) {
-                writeFile(linkTarget, "the link's target");
+            // A link to an outside file takes the staged file's name after the store
+            // made the file: the load does not follow it (a link there before the
+            // staging is simply replaced).
+            writeFile(linkTarget, "the link's target");
+            m_targetBytes = "the link's target";
+            blobs.strikeAt(blobName, [staged](std::optional<QByteArray> &) {
                 QFile::remove(staged);
                 QFile::link(linkTarget, staged);
-            } else {
-                // The chapter before is read through the link (the target holds that
-                // chapter), and this one's staging meets the link.
-                const int before = blobBefore.mid(5).toInt();
-                blobs.strikeAt(blobBefore, [staged, before](std::optional<QByteArray> &) {
-                    writeFile(linkTarget, readFile(chapterSource(before)));
-                    QFile::remove(staged);
-                    QFile::link(linkTarget, staged);
-                });
-            }
-            m_targetBytes = blobBefore.isEmpty() ? QByteArray("the link's target")
-                                                 : readFile(chapterSource(blobBefore.mid(5).toInt()));
-            message = QStringLiteral("Cannot create file %1.").arg(staged);
+            });
+            message = QStringLiteral("Failed to Load Stream.");
             break;
+        case Fault::LinkAtLock: {
+            // The lock file is shared with other copies and never replaced: a link in
+            // its place stops staging. In a search the link comes while the chapter
+            // before holds the lock.
+            const QString lock = stagingFilePath(QStringLiteral("staging.lock"));
+            writeFile(linkTarget, "the link's target");
+            m_targetBytes = "the link's target";
+            const auto plant = [lock] {
+                QFile::remove(lock);
+                QFile::link(linkTarget, lock);
+            };
+            if (blobBefore.isEmpty())
+                plant();
+            else
+                blobs.strikeAt(blobBefore, [plant](std::optional<QByteArray> &) { plant(); });
+            message = QStringLiteral("Cannot create file %1.").arg(lock);
+            break;
+        }
         case Fault::FullDisk:
             // Enough for every chapter but the largest (chapter 9, about 208 KiB) in the
             // middle of a search; too little for any document otherwise.
@@ -163,7 +176,7 @@ public:
     }
 
     // A planted link's target still holds what it held.
-    bool targetUntouched() const { return m_fault != Fault::LinkAtStagingFile || readFile(linkTarget) == m_targetBytes; }
+    bool targetUntouched() const { return m_targetBytes.isNull() || readFile(linkTarget) == m_targetBytes; }
 
     QString message;
 
@@ -183,6 +196,7 @@ void addChapterFaults(bool withFullDiskAtNine = false)
     QTest::newRow("staged file unreadable") << Fault::UnreadableStagedFile << 5;
     QTest::newRow("staging directory unusable") << Fault::StagingDirUnusable << 5;
     QTest::newRow("link at the staging file") << Fault::LinkAtStagingFile << 5;
+    QTest::newRow("link at the staging lock") << Fault::LinkAtLock << 5;
     QTest::newRow("full disk") << Fault::FullDisk << (withFullDiskAtNine ? 9 : 5);
 }
 
@@ -352,7 +366,7 @@ private slots:
         QTest::addColumn<Fault>("fault");
         QTest::newRow("missing page blob") << Fault::MissingBlob;
         QTest::newRow("staging directory unusable") << Fault::StagingDirUnusable;
-        QTest::newRow("link at the staging file") << Fault::LinkAtStagingFile;
+        QTest::newRow("link at the staging lock") << Fault::LinkAtLock;
         QTest::newRow("full disk") << Fault::FullDisk;
     }
     void openingAPage()

@@ -26,6 +26,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <climits>
 #include <stdexcept>
 
 using namespace risala;
@@ -114,6 +115,8 @@ private slots:
     void selection();
     void find_data();
     void find();
+    void scrollCaretIntoView_data();
+    void scrollCaretIntoView();
 
     void buildsRightToLeftBlocksTablesAndNotes();
     void copiesSelection();
@@ -123,6 +126,8 @@ private slots:
 
     void pageRectInTwips_data();
     void pageRectInTwips();
+    void printAreaStaysOnThePaper_data();
+    void printAreaStaysOnThePaper();
     void printsWholeDocument_data();
     void printsWholeDocument();
     void needsDefaultPrinter();
@@ -321,6 +326,66 @@ void TestRichTextView::find()
     QCOMPARE(text.find(query, start, length), expected);
 }
 
+// Where the caret stands against the view, in pixels from the view's top edge; the view
+// is scrolled half-way down a long chapter first. A caret in view stays where it is; one
+// out of view has its line brought to a third of the height, so what follows shows too.
+void TestRichTextView::scrollCaretIntoView_data()
+{
+    QTest::addColumn<int>("caretY");        // INT_MAX: the end of the text
+    QTest::addColumn<QString>("expected");   // "stays", "third" or "end"
+    QTest::newRow("far above the view") << -3000 << "third";
+    QTest::newRow("its line cut by the top edge") << -6 << "third";
+    QTest::newRow("inside the view") << 150 << "stays";
+    QTest::newRow("near the top edge") << 20 << "stays";
+    QTest::newRow("its line cut by the bottom edge") << 306 << "third";
+    QTest::newRow("far below the view") << 5000 << "third";
+    QTest::newRow("at the end of the text") << INT_MAX << "end";
+}
+
+void TestRichTextView::scrollCaretIntoView()
+{
+    QFETCH(int, caretY);
+    QFETCH(QString, expected);
+    RichTextView view;
+    view.resize(711, 308);
+    view.loadFromFile(QStringLiteral(RISALA_SOURCE_DIR "/content/chapters/trial9.rtf"));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QScrollBar *bar = view.verticalScrollBar();
+    // The layout reports the chapter's final height a moment after laying it out.
+    const int docHeight = qRound(view.document()->documentLayout()->documentSize().height());
+    QTRY_COMPARE(bar->maximum(), docHeight - view.viewport()->height());
+    bar->setValue(bar->maximum() / 2);
+    const int top = bar->value();
+    const int height = view.viewport()->height();
+
+    const int pos = caretY == INT_MAX
+        ? view.textLength()
+        : view.document()->documentLayout()->hitTest(QPointF(view.viewport()->width() / 2.0, top + caretY),
+                                                     Qt::FuzzyHit);
+    // Setting the selection never scrolls; the explicit step does.
+    view.setSelStart(pos);
+    QCOMPARE(bar->value(), top);
+    const QRect before = view.cursorRect();
+    QCOMPARE(before.top() >= 0 && before.bottom() < height, expected == "stays");
+    view.scrollCaretIntoView();
+    const QRect caret = view.cursorRect();
+    if (expected == "stays") {
+        QCOMPARE(bar->value(), top);
+    } else if (expected == "third") {
+        QCOMPARE(caret.top(), height / 3);
+    } else {
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY2(caret.top() >= 0 && caret.bottom() < height, qPrintable(QString::number(caret.top())));
+    }
+    // Selecting the hit's length afterwards keeps it where it was brought.
+    const int shown = bar->value();
+    view.setSelLength(5);
+    QCOMPARE(bar->value(), shown);
+    view.scrollCaretIntoView();
+    QCOMPARE(bar->value(), shown);
+}
+
 void TestRichTextView::buildsRightToLeftBlocksTablesAndNotes()
 {
     RichTextView view;
@@ -463,6 +528,29 @@ void TestRichTextView::pageRectInTwips()
     QFETCH(int, dpiY);
     QFETCH(QRect, twips);
     QCOMPARE(RichTextView::pageRectInTwips(pixels, dpiX, dpiY), twips);
+}
+
+// Printable areas in printer pixels: A4 and Letter paper without hardware margins.
+void TestRichTextView::printAreaStaysOnThePaper_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QSizeF>("printable");
+    QTest::addColumn<QRectF>("area");
+    const QRectF whole(100, 100, 4200, 6300);
+    QTest::newRow("600 dpi, A4") << 600 << QSizeF(4961, 7016) << whole;
+    QTest::newRow("600 dpi, Letter") << 600 << QSizeF(5100, 6600) << whole;
+    QTest::newRow("1200 dpi, A4") << 1200 << QSizeF(9921, 14031) << whole;
+    QTest::newRow("300 dpi, A4") << 300 << QSizeF(2480, 3508) << QRectF(100, 100, 2280, 3308);
+    QTest::newRow("300 dpi, Letter") << 300 << QSizeF(2550, 3300) << QRectF(100, 100, 2350, 3100);
+    QTest::newRow("150 dpi, A4") << 150 << QSizeF(1240, 1754) << QRectF(100, 100, 1040, 1554);
+}
+
+void TestRichTextView::printAreaStaysOnThePaper()
+{
+    QFETCH(int, dpi);
+    QFETCH(QSizeF, printable);
+    QFETCH(QRectF, area);
+    QCOMPARE(RichTextView::printArea(QRect(100, 100, 4200, 6300), dpi, dpi, printable), area);
 }
 
 void TestRichTextView::printsWholeDocument_data()

@@ -19,6 +19,7 @@ int main(int argc, char **argv)
     risala::platform::chooseDisplayPlatform();
     risala::platform::hideInstalledFonts();
     Application app(argc, argv);
+    risala::setDesktopIdentity();
     if (!risala::showSplash()) {
         std::fputs("risala-probe-start: the splash did not paint\n", stderr);
         return 1;

@@ -19,7 +19,7 @@ void showAsReaderView(QTextEdit &view)
 void stageAndLoad(RichTextView &view, int n)
 {
     risala::stageChapterAndLoad(risala::ContentStore::instance(), n,
-                                [&view](const QString &path) { view.loadFromFile(path); },
+                                [&view](const QString &, const QByteArray &bytes) { view.loadFromBytes(bytes); },
                                 risala::StagedFile::Keep);
 }
 
