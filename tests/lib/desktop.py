@@ -1,13 +1,23 @@
 """Drives the real program on a real X server for the desktop test tier.
 
-Windows are found by the program's PID and told apart by their size; pointer and
-keyboard input go through xdotool, so the program sees real X events.
+Windows are found by the program's PID and told apart by the role each of the five
+carries (WM_WINDOW_ROLE, its class name); pointer and keyboard input go through xdotool,
+so the program sees real X events.
 """
 import os
 import subprocess
 import tempfile
 import time
 
+ROLES = {
+    "Tsplashf": "splash",
+    "Tmainf": "main",
+    "Tbookf": "book",
+    "Tsearchf": "search",
+    "Thtmlf": "html",
+}
+
+# The windows' sizes as shown, at scale 1.
 SIZES = {
     "splash": (552, 316),
     "main": (640, 480),
@@ -19,6 +29,29 @@ SIZES = {
 
 def run(*args):
     return subprocess.run(args, capture_output=True, text=True).stdout
+
+
+def role(wid):
+    """A window's WM_WINDOW_ROLE, or None."""
+    out = run("xprop", "-id", wid, "WM_WINDOW_ROLE")
+    if "=" not in out:
+        return None
+    return out.split("=", 1)[1].strip().strip('"')
+
+
+def pointer():
+    """The pointer's position on the screen."""
+    out = run("xdotool", "getmouselocation", "--shell")
+    fields = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return int(fields["X"]), int(fields["Y"])
+
+
+def move_pointer(x, y):
+    """Moves the pointer to the screen point (x, y) and waits until it is there
+    (xdotool's --sync would wait 15 s for a motion that never comes when the pointer is
+    there already)."""
+    if pointer() != (x, y):
+        run("xdotool", "mousemove", "--sync", str(x), str(y))
 
 
 class Program:
@@ -37,8 +70,8 @@ class Program:
     def elapsed(self):
         return time.monotonic() - self.started
 
-    def windows(self):
-        """Mapped top-level windows of the program: a list of (name, id, x, y, w, h)."""
+    def mapped(self):
+        """Every mapped top-level window of the program: a list of (id, x, y, w, h)."""
         out = []
         ids = run("xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)).split()
         for wid in ids:
@@ -51,12 +84,23 @@ class Program:
                         fields[key] = line.split(":", 1)[1].strip()
             if fields.get("Map State") != "IsViewable":
                 continue
-            w, h = int(fields["Width"]), int(fields["Height"])
-            for name, size in SIZES.items():
-                if (size[0] * self.scale, size[1] * self.scale) == (w, h):
-                    out.append((name, wid, int(fields["Absolute upper-left X"]),
-                                int(fields["Absolute upper-left Y"]), w, h))
+            out.append((wid, int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                        int(fields["Width"]), int(fields["Height"])))
         return out
+
+    def windows(self):
+        """Mapped windows of the program's five: a list of (name, id, x, y, w, h)."""
+        out = []
+        for wid, x, y, w, h in self.mapped():
+            name = ROLES.get(role(wid))
+            if name:
+                out.append((name, wid, x, y, w, h))
+        return out
+
+    def others(self):
+        """Mapped windows of the program that are none of its five (menus, message
+        boxes): a list of (id, x, y, w, h), tiny helper windows left out."""
+        return [m for m in self.mapped() if role(m[0]) not in ROLES and m[3] > 10 and m[4] > 10]
 
     def shown(self):
         return {w[0] for w in self.windows()}
@@ -89,7 +133,7 @@ class Program:
         w = self.window(name)
         assert w, "%s is not shown" % name
         x, y = int(x * self.scale), int(y * self.scale)
-        run("xdotool", "mousemove", "--sync", str(w[2] + x), str(w[3] + y))
+        move_pointer(w[2] + x, w[3] + y)
         time.sleep(0.05)
         before = self.elapsed()
         run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
@@ -98,7 +142,7 @@ class Program:
     def move(self, name, x, y):
         w = self.window(name)
         x, y = int(x * self.scale), int(y * self.scale)
-        run("xdotool", "mousemove", "--sync", str(w[2] + x), str(w[3] + y))
+        move_pointer(w[2] + x, w[3] + y)
 
     def keys(self, *keys):
         run("xdotool", "key", "--delay", "30", *keys)

@@ -72,8 +72,8 @@ class SearchDesktop(unittest.TestCase):
         p = self.p
         p.wait_shown("book")
         p.wait_for(lambda: Pixels(p, "book", READER_TEXT).highlighted() > 20)
-        # (The page window has the reader's size, so "html" may be listed with it.)
         self.assertLessEqual({"main", "search", "book"}, p.shown())
+        self.assertNotIn("html", p.shown())
 
     def double_click_row(self, row):
         self.p.click("search", *row_centre(row), repeat=2)

@@ -9,6 +9,7 @@
 
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <functional>
@@ -291,6 +292,10 @@ void TestSearchWindow::openingHits()
 
     doubleClickRow(2);
     QVERIFY(bookf->isVisible());
+    // In view at the reader's first showing: its show step scrolled a view already laid
+    // out at its shown size.
+    QVERIFY(bookf->RichEdit1->verticalScrollBar()->value() > 0);
+    QVERIFY(bookf->RichEdit1->viewport()->rect().contains(bookf->RichEdit1->cursorRect()));
     QCOMPARE(searchf->hit_start, ser_hits[2].sel_start);
     QCOMPARE(searchf->hit_length, query.size());
     QCOMPARE(searchf->hit_chapter, ser_hits[2].chapter);
