@@ -63,6 +63,15 @@ void SkinnedWindow::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
+void SkinnedWindow::hideEvent(QHideEvent *event)
+{
+    // A zone that closes or minimises the window hides it under the pointer, so the
+    // zone never sees the pointer leave: the window comes back with the default
+    // pointer, and a zone under the pointer then sets the hand again as it is entered.
+    setArrowCursor();
+    QDialog::hideEvent(event);
+}
+
 void SkinnedWindow::done(int result)
 {
     if (m_closing)

@@ -164,3 +164,9 @@ class Program:
         if self.alive():
             self.proc.kill()
             self.proc.wait()
+        # The server destroys the windows of a client that is gone a moment later; a
+        # window search running into one being destroyed ends early with a partial list,
+        # so the next program's windows are looked for only once these are gone.
+        end = time.monotonic() + 5.0
+        while time.monotonic() < end and run("xdotool", "search", "--pid", str(self.proc.pid)).split():
+            time.sleep(0.05)
