@@ -38,10 +38,6 @@ def screen_size():
 
 
 class FirstShowing(unittest.TestCase):
-    def tearDown(self):
-        if getattr(self, "p", None):
-            self.p.stop()
-
     def wait_other(self):
         """The one window the program maps besides its five: a menu or a message box."""
         p = self.p
@@ -115,13 +111,14 @@ class FirstShowing(unittest.TestCase):
         self.wait_centred("html")
         p.click("html", *PAGE_BACK)
         p.wait_hidden("html", timeout=SLACK)
-        p.stop()
-        self.p = None
 
     def test_menus_and_boxes_at_first_showings(self):
         for run in range(RUNS):
             with self.subTest(run=run):
-                self.one_start(run)
+                try:
+                    self.one_start(run)
+                finally:
+                    self.p.stop()
 
 
 if __name__ == "__main__":

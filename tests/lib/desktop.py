@@ -1,8 +1,9 @@
 """Drives the real program on a real X server for the desktop test tier.
 
 Windows are found by the program's PID and told apart by the role each of the five
-carries (WM_WINDOW_ROLE, its class name); pointer and keyboard input go through xdotool,
-so the program sees real X events.
+carries (WM_WINDOW_ROLE, its class name), or by their size in a build whose windows carry
+no role (the reader and the page window are then both named for an 800 x 600 window);
+pointer and keyboard input go through xdotool, so the program sees real X events.
 """
 import os
 import subprocess
@@ -88,19 +89,28 @@ class Program:
                         int(fields["Width"]), int(fields["Height"])))
         return out
 
-    def windows(self):
-        """Mapped windows of the program's five: a list of (name, id, x, y, w, h)."""
+    def named(self):
+        """Every mapped window of the program with the names it goes by: a list of
+        ([names], id, x, y, w, h), no names for a menu or a message box."""
         out = []
         for wid, x, y, w, h in self.mapped():
-            name = ROLES.get(role(wid))
-            if name:
-                out.append((name, wid, x, y, w, h))
+            r = role(wid)
+            if r:
+                names = [ROLES[r]] if r in ROLES else []
+            else:
+                names = [n for n, size in SIZES.items()
+                         if (size[0] * self.scale, size[1] * self.scale) == (w, h)]
+            out.append((names, wid, x, y, w, h))
         return out
+
+    def windows(self):
+        """Mapped windows of the program's five: a list of (name, id, x, y, w, h)."""
+        return [(name,) + n[1:] for n in self.named() for name in n[0]]
 
     def others(self):
         """Mapped windows of the program that are none of its five (menus, message
         boxes): a list of (id, x, y, w, h), tiny helper windows left out."""
-        return [m for m in self.mapped() if role(m[0]) not in ROLES and m[3] > 10 and m[4] > 10]
+        return [n[1:] for n in self.named() if not n[0] and n[4] > 10 and n[5] > 10]
 
     def shown(self):
         return {w[0] for w in self.windows()}
