@@ -265,6 +265,11 @@ void PageView::showPage(const std::shared_ptr<const Page> &page, quint64 navigat
     document->setHtml(page->html);
     boundFrame(document->rootFrame());
     colourLinks(document);
+    // A text size the reader chose stays from page to page: the new page is laid out
+    // for the same resolution as the one on show. Only now, with its lengths bounded,
+    // may the new document have a layout.
+    if (QPaintDevice *resolution = this->document()->documentLayout()->paintDevice())
+        document->documentLayout()->setPaintDevice(resolution);
     // The text control deletes the document it made itself; the earlier pages' are ours.
     const QPointer<QTextDocument> previous = this->document();
     setDocument(document);

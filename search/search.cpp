@@ -166,6 +166,16 @@ bool Tsearchf::eventFilter(QObject *watched, QEvent *event)
             risala::runCommand([this] { Button1Click(); });
         return false;  // the key goes on to the control
     }
+    if (event->type() == QEvent::MouseButtonPress && watched == ListBox1->viewport()) {
+        // A press on the blank area below the rows leaves the selected row selected, as
+        // the first press of a double-click there must: the double-click opens that row.
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (!ListBox1->indexAt(press->position().toPoint()).isValid()) {
+            ListBox1->setFocus(Qt::MouseFocusReason);
+            return true;
+        }
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonDblClick && watched == ListBox1->viewport()) {
         // The list's own item signals fire only over a row; a double-click anywhere on
         // the list, below the rows too, opens the selected row.

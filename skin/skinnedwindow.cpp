@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QShowEvent>
 #include <QWindow>
 
 namespace risala {
@@ -45,15 +44,32 @@ void SkinnedWindow::placeAtFirstShowing()
     move(area.topLeft() + centredPosition(area.size(), size()));
 }
 
-void SkinnedWindow::showEvent(QShowEvent *event)
+void SkinnedWindow::setVisible(bool visible)
 {
-    // A spontaneous show is the window system restoring an iconified window; the show
-    // step belongs only to the program's own hidden-to-shown change.
-    if (!event->spontaneous()) {
+    // The show step and the first placement run before the window is mapped. A window
+    // moved while it is being mapped (from its show event) can leave Qt's record of its
+    // position at (0,0) while the window manager puts it elsewhere, and menus and message
+    // boxes placed from that record then open away from the window. The window system
+    // restoring an iconified window does not come through here: the show step belongs
+    // only to the program's own hidden-to-shown change.
+    if (visible && !isVisible()) {
+        // The window system knows each window by its name as its role: all of them carry
+        // the program's title, and the role is what tells them apart there.
+        if (windowRole().isEmpty())
+            setWindowRole(objectName());
         FormShow();
         placeAtFirstShowing();
     }
-    QDialog::showEvent(event);
+    QDialog::setVisible(visible);
+}
+
+void SkinnedWindow::hideEvent(QHideEvent *event)
+{
+    // A zone that closes or minimises the window hides it under the pointer, so the
+    // zone never sees the pointer leave: the window comes back with the default
+    // pointer, and a zone under the pointer then sets the hand again as it is entered.
+    setArrowCursor();
+    QDialog::hideEvent(event);
 }
 
 void SkinnedWindow::done(int result)

@@ -16,6 +16,9 @@ public:
     // Every way of closing (a zone, close(), reject(), done(), the window manager, a
     // nested quit) ends here: the window's close step runs, then it is hidden.
     void done(int result) override;
+    // Showing a hidden window runs its show step and, the first time, places it, all
+    // before the window system maps it.
+    void setVisible(bool visible) override;
 
     // Where the window goes at its first showing: centred on a screen of the given
     // size, each halved value rounded toward zero and raised to 0 if negative.
@@ -37,7 +40,7 @@ protected:
     void setHandCursor();
     void setArrowCursor();
 
-    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 

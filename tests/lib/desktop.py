@@ -1,13 +1,24 @@
 """Drives the real program on a real X server for the desktop test tier.
 
-Windows are found by the program's PID and told apart by their size; pointer and
-keyboard input go through xdotool, so the program sees real X events.
+Windows are found by the program's PID and told apart by the role each of the five
+carries (WM_WINDOW_ROLE, its class name), or by their size in a build whose windows carry
+no role (the reader and the page window are then both named for an 800 x 600 window);
+pointer and keyboard input go through xdotool, so the program sees real X events.
 """
 import os
 import subprocess
 import tempfile
 import time
 
+ROLES = {
+    "Tsplashf": "splash",
+    "Tmainf": "main",
+    "Tbookf": "book",
+    "Tsearchf": "search",
+    "Thtmlf": "html",
+}
+
+# The windows' sizes as shown, at scale 1.
 SIZES = {
     "splash": (552, 316),
     "main": (640, 480),
@@ -21,12 +32,26 @@ def run(*args):
     return subprocess.run(args, capture_output=True, text=True).stdout
 
 
-def pointer_to(x, y):
-    """Moves the pointer to the screen point (x, y) and waits until it is there.
-    xdotool's --sync waits for a motion, which never comes when the pointer is there
-    already (it gives up after some seconds)."""
-    here = dict(field.split(":") for field in run("xdotool", "getmouselocation").split()[:2])
-    if (int(here["x"]), int(here["y"])) != (x, y):
+def role(wid):
+    """A window's WM_WINDOW_ROLE, or None."""
+    out = run("xprop", "-id", wid, "WM_WINDOW_ROLE")
+    if "=" not in out:
+        return None
+    return out.split("=", 1)[1].strip().strip('"')
+
+
+def pointer():
+    """The pointer's position on the screen."""
+    out = run("xdotool", "getmouselocation", "--shell")
+    fields = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return int(fields["X"]), int(fields["Y"])
+
+
+def move_pointer(x, y):
+    """Moves the pointer to the screen point (x, y) and waits until it is there
+    (xdotool's --sync would wait 15 s for a motion that never comes when the pointer is
+    there already)."""
+    if pointer() != (x, y):
         run("xdotool", "mousemove", "--sync", str(x), str(y))
 
 
@@ -55,8 +80,8 @@ class Program:
         """Every mapped top-level window of the program, message boxes included."""
         return run("xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)).split()
 
-    def windows(self):
-        """Mapped top-level windows of the program: a list of (name, id, x, y, w, h)."""
+    def mapped(self):
+        """Every mapped top-level window of the program: a list of (id, x, y, w, h)."""
         out = []
         for wid in self.window_ids():
             info = run("xwininfo", "-id", wid)
@@ -68,12 +93,32 @@ class Program:
                         fields[key] = line.split(":", 1)[1].strip()
             if fields.get("Map State") != "IsViewable":
                 continue
-            w, h = int(fields["Width"]), int(fields["Height"])
-            for name, size in SIZES.items():
-                if (size[0] * self.scale, size[1] * self.scale) == (w, h):
-                    out.append((name, wid, int(fields["Absolute upper-left X"]),
-                                int(fields["Absolute upper-left Y"]), w, h))
+            out.append((wid, int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                        int(fields["Width"]), int(fields["Height"])))
         return out
+
+    def named(self):
+        """Every mapped window of the program with the names it goes by: a list of
+        ([names], id, x, y, w, h), no names for a menu or a message box."""
+        out = []
+        for wid, x, y, w, h in self.mapped():
+            r = role(wid)
+            if r:
+                names = [ROLES[r]] if r in ROLES else []
+            else:
+                names = [n for n, size in SIZES.items()
+                         if (size[0] * self.scale, size[1] * self.scale) == (w, h)]
+            out.append((names, wid, x, y, w, h))
+        return out
+
+    def windows(self):
+        """Mapped windows of the program's five: a list of (name, id, x, y, w, h)."""
+        return [(name,) + n[1:] for n in self.named() for name in n[0]]
+
+    def others(self):
+        """Mapped windows of the program that are none of its five (menus, message
+        boxes): a list of (id, x, y, w, h), tiny helper windows left out."""
+        return [n[1:] for n in self.named() if not n[0] and n[4] > 10 and n[5] > 10]
 
     def shown(self):
         return {w[0] for w in self.windows()}
@@ -106,7 +151,7 @@ class Program:
         w = self.window(name)
         assert w, "%s is not shown" % name
         x, y = int(x * self.scale), int(y * self.scale)
-        pointer_to(w[2] + x, w[3] + y)
+        move_pointer(w[2] + x, w[3] + y)
         time.sleep(0.05)
         before = self.elapsed()
         run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
@@ -115,7 +160,7 @@ class Program:
     def move(self, name, x, y):
         w = self.window(name)
         x, y = int(x * self.scale), int(y * self.scale)
-        pointer_to(w[2] + x, w[3] + y)
+        move_pointer(w[2] + x, w[3] + y)
 
     def keys(self, *keys):
         run("xdotool", "key", "--delay", "30", *keys)
@@ -158,3 +203,9 @@ class Program:
         if self.alive():
             self.proc.kill()
             self.proc.wait()
+        # The server destroys the windows of a client that is gone a moment later; a
+        # window search running into one being destroyed ends early with a partial list,
+        # so the next program's windows are looked for only once these are gone.
+        end = time.monotonic() + 5.0
+        while time.monotonic() < end and run("xdotool", "search", "--pid", str(self.proc.pid)).split():
+            time.sleep(0.05)

@@ -4,14 +4,13 @@ click, a title clicked, Arabic typed into the find box with real keys, find next
 Enter, copy through the context menu read back from the X clipboard by another process,
 and the program's windows kept above others from the reader's first showing on."""
 import os
-import re
 import subprocess
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "lib"))
-from desktop import SIZES, Program, pointer_to, run  # noqa: E402
+from desktop import Program, move_pointer, run  # noqa: E402
 
 BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/risala"
 RTFCAT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/rtfcat"
@@ -90,16 +89,8 @@ class Reader(unittest.TestCase):
 
     def popup_menu(self):
         """The program's visible window that is none of its five: the context menu."""
-        for wid in run("xdotool", "search", "--onlyvisible", "--pid", str(self.p.proc.pid)).split():
-            geometry = run("xdotool", "getwindowgeometry", wid)
-            pos = re.search(r"Position: (\d+),(\d+)", geometry)
-            size = re.search(r"Geometry: (\d+)x(\d+)", geometry)
-            if not pos or not size:
-                continue
-            w, h = int(size.group(1)), int(size.group(2))
-            if (w, h) not in SIZES.values() and w > 10 and h > 10:
-                return int(pos.group(1)), int(pos.group(2)), w, h
-        return None
+        others = self.p.others()
+        return others[0][1:] if others else None
 
     def copy_through_menu(self, x, y):
         """Right-clicks the view at window point (x, y) and clicks the menu's one item."""
@@ -110,7 +101,7 @@ class Reader(unittest.TestCase):
             time.sleep(0.1)
             menu = self.popup_menu()
         self.assertIsNotNone(menu, "no context menu")
-        pointer_to(menu[0] + menu[2] // 2, menu[1] + menu[3] // 2)
+        move_pointer(menu[0] + menu[2] // 2, menu[1] + menu[3] // 2)
         time.sleep(0.1)
         run("xdotool", "click", "1")
         time.sleep(0.5)

@@ -3,6 +3,7 @@
 import os
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "lib"))
@@ -22,6 +23,14 @@ ROW_HEIGHT = 13
 
 def row_centre(row):
     return SEARCH_LIST[0] + SEARCH_LIST[2] // 2, SEARCH_LIST[1] + 2 + row * ROW_HEIGHT + ROW_HEIGHT // 2
+
+
+def row_rect(row):
+    return SEARCH_LIST[0] + 20, SEARCH_LIST[1] + 2 + row * ROW_HEIGHT, SEARCH_LIST[2] - 40, ROW_HEIGHT
+
+
+# The blank area under the rows ("Internet" has fewer rows than the list shows).
+BELOW_ROWS = (SEARCH_LIST[0] + SEARCH_LIST[2] // 2, SEARCH_LIST[1] + SEARCH_LIST[3] - 6)
 
 
 class Pixels:
@@ -72,13 +81,13 @@ class SearchDesktop(unittest.TestCase):
         p = self.p
         p.wait_shown("book")
         p.wait_for(lambda: Pixels(p, "book", READER_TEXT).highlighted() > 20)
-        # (The page window has the reader's size, so "html" may be listed with it.)
         self.assertLessEqual({"main", "search", "book"}, p.shown())
+        self.assertNotIn("html", p.shown())
 
     def double_click_row(self, row):
         self.p.click("search", *row_centre(row), repeat=2)
 
-    def test_search_open_hits_and_search_again(self):
+    def search(self):
         p = self.p
         self.open_search()
         p.click("search", SEARCH_QUERY_BOX[0] + 60, SEARCH_QUERY_BOX[1] + 10)
@@ -88,6 +97,10 @@ class SearchDesktop(unittest.TestCase):
         p.type(QUERY)
         p.keys("Return")
         p.wait_for(lambda: Pixels(p, "search", SEARCH_LIST).ink() > 200)
+
+    def test_search_open_hits_and_search_again(self):
+        p = self.p
+        self.search()
         self.screenshot()
 
         # The third row opens the reader on its hit, highlighted; the reader takes input
@@ -113,6 +126,27 @@ class SearchDesktop(unittest.TestCase):
         self.assertGreater(Pixels(p, "search", SEARCH_LIST).ink(), 200)
         self.assertNotIn("book", p.shown())
         self.screenshot()
+
+    def test_double_click_below_the_rows_opens_the_selected_row(self):
+        p = self.p
+        self.search()
+        p.click("search", *row_centre(3))
+        p.wait_for(lambda: Pixels(p, "search", row_rect(3)).highlighted() > 200)
+        # A click below the rows leaves the row selected; a double-click there opens it.
+        p.click("search", *BELOW_ROWS)
+        time.sleep(0.5)
+        self.assertGreater(Pixels(p, "search", row_rect(3)).highlighted(), 200)
+        top = row_rect(3)[1]
+        above = (SEARCH_LIST[0], SEARCH_LIST[1], SEARCH_LIST[2], top - 2 - SEARCH_LIST[1])
+        below = (SEARCH_LIST[0], top + ROW_HEIGHT + 2, SEARCH_LIST[2],
+                 SEARCH_LIST[1] + SEARCH_LIST[3] - top - ROW_HEIGHT - 2)
+        self.assertEqual(Pixels(p, "search", above).highlighted(), 0)
+        self.assertEqual(Pixels(p, "search", below).highlighted(), 0)
+        p.click("search", *BELOW_ROWS, repeat=2)
+        self.wait_reader_on_hit()
+        p.click("book", *READER_CLOSE)
+        p.wait_hidden("book")
+        self.assertGreater(Pixels(p, "search", row_rect(3)).highlighted(), 200)
 
 
 if __name__ == "__main__":

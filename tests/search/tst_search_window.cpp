@@ -9,6 +9,7 @@
 
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <functional>
@@ -69,20 +70,46 @@ QStringList search(const QString &query)
     return rows();
 }
 
-void doubleClickRow(int row)
+// Presses and releases at a point of the result list as the window system hands them to
+// Qt, through the window: a double click is press, release, press, release in quick
+// succession, and Qt makes the second press a double click as well.
+QPoint inWindow(const QPoint &inList)
+{
+    return searchf->ListBox1->viewport()->mapTo(searchf, inList);
+}
+
+void clickList(const QPoint &at)
+{
+    QTest::mouseClick(searchf->windowHandle(), Qt::LeftButton, {}, inWindow(at));
+}
+
+void doubleClickList(const QPoint &at)
+{
+    QTest::mouseDClick(searchf->windowHandle(), Qt::LeftButton, {}, inWindow(at));
+    QTest::mouseRelease(searchf->windowHandle(), Qt::LeftButton, {}, inWindow(at));
+}
+
+QPoint rowCentre(int row)
 {
     QListWidget *list = searchf->ListBox1;
     list->scrollToItem(list->item(row));
-    const QPoint at = list->visualItemRect(list->item(row)).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    return list->visualItemRect(list->item(row)).center();
+}
+
+QPoint belowRows()
+{
+    const QWidget *viewport = searchf->ListBox1->viewport();
+    return QPoint(viewport->width() / 2, viewport->height() - 3);
+}
+
+void doubleClickRow(int row)
+{
+    doubleClickList(rowCentre(row));
 }
 
 void doubleClickBelowRows()
 {
-    QListWidget *list = searchf->ListBox1;
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() / 2,
-                                                                    list->viewport()->height() - 3));
+    doubleClickList(belowRows());
 }
 
 QString readerSelection()
@@ -114,6 +141,8 @@ private slots:
     void oneLetterFillsTheTable();
     void emptyQuery();
     void doubleClickWithoutSelection();
+    void blankAreaKeepsTheSelection_data();
+    void blankAreaKeepsTheSelection();
     void openingHits();
     void enterSearchesAndNeverOpens();
     void failureKeepsEarlierRows();
@@ -282,6 +311,40 @@ void TestSearchWindow::doubleClickWithoutSelection()
     QCOMPARE(openDescriptorCount(), descriptors);
 }
 
+void TestSearchWindow::blankAreaKeepsTheSelection_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("click") << false;
+    QTest::newRow("double click") << true;
+}
+
+// A press below the rows leaves the selected row selected (the first press of a double
+// click too), and a double click there opens that row.
+void TestSearchWindow::blankAreaKeepsTheSelection()
+{
+    QFETCH(bool, doubleClick);
+    MessageCatcher messages;
+    QVERIFY(search(QStringLiteral("Internet")).size() >= 4);
+    searchf->show();
+    QVERIFY(QTest::qWaitForWindowExposed(searchf));
+    QListWidget *list = searchf->ListBox1;
+    QVERIFY(list->visualItemRect(list->item(list->count() - 1)).bottom() < belowRows().y());
+    clickList(rowCentre(3));
+    QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(3)});
+
+    if (doubleClick)
+        doubleClickBelowRows();
+    else
+        clickList(belowRows());
+    QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(3)});
+    QCOMPARE(bookf->isVisible(), doubleClick);
+    if (doubleClick) {
+        QCOMPARE(searchf->hit_start, ser_hits[3].sel_start);
+        QCOMPARE(searchf->hit_chapter, ser_hits[3].chapter);
+        QCOMPARE(readerSelection(), QStringLiteral("Internet"));
+    }
+}
+
 void TestSearchWindow::openingHits()
 {
     MessageCatcher messages;
@@ -291,6 +354,10 @@ void TestSearchWindow::openingHits()
 
     doubleClickRow(2);
     QVERIFY(bookf->isVisible());
+    // In view at the reader's first showing: its show step scrolled a view already laid
+    // out at its shown size.
+    QVERIFY(bookf->RichEdit1->verticalScrollBar()->value() > 0);
+    QVERIFY(bookf->RichEdit1->viewport()->rect().contains(bookf->RichEdit1->cursorRect()));
     QCOMPARE(searchf->hit_start, ser_hits[2].sel_start);
     QCOMPARE(searchf->hit_length, query.size());
     QCOMPARE(searchf->hit_chapter, ser_hits[2].chapter);
