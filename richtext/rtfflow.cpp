@@ -58,6 +58,7 @@ void Flow::release(Level &level, bool newTable)
     if (newTable) {
         out->endTable();
         out->beginTable(level.rightToLeft);
+        level.rows = 0;
     }
     level.held->replay(*out);
     level.held->clear();
@@ -67,6 +68,12 @@ void Flow::openCell()
 {
     Level &level = m_tables.back();
     if (!level.rowOpen) {
+        if (level.rows == MaxRowsPerTable) {
+            sink()->endTable();
+            sink()->beginTable(level.rightToLeft);
+            level.rows = 0;
+            level.columns = 0;
+        }
         level.rowOpen = true;
         level.cells = 0;
         if (level.columns > 0) {
@@ -108,6 +115,7 @@ void Flow::closeRow()
         release(level, level.cells != level.columns);
     sink()->endRow();
     level.columns = level.cells;
+    ++level.rows;
     level.rowOpen = false;
 }
 

@@ -11,7 +11,9 @@
 // new one: every row is laid out with its own cells, and no row is filled out to the
 // width of another. The number is known only at a row's end (or once it has more
 // cells than the rows before it), so until then each row after a table's first is
-// held back in a recording.
+// held back in a recording. A sink table also ends after MaxRowsPerTable rows: Qt
+// finds a cell of a table in time that grows with the table, so its layout of a long
+// table costs more for every row, while a run of tables costs the same for each.
 
 #include "richtext/recordingsink.h"
 #include "richtext/rtfsink.h"
@@ -24,6 +26,7 @@ namespace rtf {
 class Flow {
 public:
     static constexpr int MaxCellsPerRow = 64;   // more cells join the last one
+    static constexpr int MaxRowsPerTable = 1000;
 
     explicit Flow(RtfSink *sink = nullptr) : m_sink(sink) {}
 
@@ -48,6 +51,7 @@ private:
         bool cellOpen = false;
         int cells = 0;          // in the open row
         int columns = 0;        // of each row of the sink's table; 0 until its first row ends
+        int rows = 0;           // ended in the sink's table
         bool holding = false;   // the open row goes to `held` until its cells are counted
         std::unique_ptr<RecordingSink> held;
     };

@@ -189,6 +189,11 @@ void TestRtfReader::readsTables_data()
     QTest::newRow("a nested row with fewer cells is a nested table of its own")
         << QByteArray(R"({\rtf1\pard\intbl\itap2 a\nestcell b\nestcell\nestrow c\nestcell\nestrow\itap1\cell\row})")
         << u"||a|b]|c]]"_qs;
+    QByteArray rows(R"({\rtf1 )");
+    for (int i = 0; i < 1'001; ++i)
+        rows += R"(\intbl b\cell\row)";
+    QTest::newRow("a table ends after 1,000 rows, the next row starts another")
+        << rows + "}" << QString(u"|b"_qs).repeated(1'000) + u"]|b]"_qs;
     QTest::newRow("tables nested deeper than four read into the fourth, a paragraph a cell")
         << QByteArray(R"({\rtf1\pard\intbl\itap6 a\nestcell b\nestcell\nestrow\itap4 c\nestcell\nestrow})")
         << u"||||a/b/c]]]]"_qs;

@@ -32,8 +32,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const char *path = argv[1];
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     // Broken pictures make the image decoders complain; the text is what is printed.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     int qtArgc = 1;
