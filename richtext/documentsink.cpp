@@ -19,6 +19,15 @@ qreal pixelsFromTwips(int twips)
     return twips / 15.0;
 }
 
+// What Qt decodes a pixel of the picture into: 8 bytes for a PNG of 16-bit channels
+// (its header's bit depth, at byte 24), 4 for anything else. (Qt's reader could say,
+// but its answer is not always a valid format.)
+qint64 decodedPixelBytes(const RtfImage &image)
+{
+    const bool deep = image.kind == RtfImage::Kind::Png && image.data.size() > 24 && image.data[24] == 16;
+    return deep ? 8 : 4;
+}
+
 // An empty frame whose picture gives its size is at most this wide and high, the
 // largest size a document can give a picture (22 inches).
 constexpr int MaxFramePixels = 31680 / 15;
@@ -50,11 +59,27 @@ RtfDocumentSink::~RtfDocumentSink()
     m_edit.endEditBlock();
 }
 
+namespace {
+
+// Character formats by their texts' identity (see RtfCharFormatIdentity): a run costs
+// no comparing of long texts.
+bool sameFormat(const RtfCharFormat &a, const RtfCharFormat &b)
+{
+    return RtfCharFormatIdentity{}(a, b);
+}
+
+bool sameFormat(const RtfParaFormat &a, const RtfParaFormat &b)
+{
+    return a == b;
+}
+
+} // namespace
+
 template <class From, class To>
 const To *RtfDocumentSink::FormatCache<From, To>::find(const From &from) const
 {
     for (const auto &entry : entries)
-        if (entry.first == from)
+        if (sameFormat(entry.first, from))
             return &entry.second;
     return nullptr;
 }
@@ -146,9 +171,7 @@ void RtfDocumentSink::image(const RtfImage &image, const RtfCharFormat &format)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, image.kind == RtfImage::Kind::Png ? "PNG" : "JPEG");
     const QSize size = reader.size();
-    const QImage::Format decodedAs = reader.imageFormat();
-    const int bits = decodedAs != QImage::Format_Invalid ? std::max(int(QImage::toPixelFormat(decodedAs).bitsPerPixel()), 32) : 64;
-    const qint64 bytes = size.isValid() ? qint64(size.width()) * size.height() * bits / 8 : -1;
+    const qint64 bytes = size.isValid() ? qint64(size.width()) * size.height() * decodedPixelBytes(image) : -1;
     QImage picture;
     if (bytes >= 0 && bytes <= MaxImageBytes && m_imageBytes + bytes <= MaxDocumentImageBytes) {
         picture = reader.read();

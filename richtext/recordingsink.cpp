@@ -4,11 +4,34 @@
 
 #include <algorithm>
 
-std::size_t RtfCharFormatHash::operator()(const RtfCharFormat &f) const noexcept
+namespace {
+
+bool sameString(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && a.constData() == b.constData();
+}
+
+std::size_t stringIdentity(const QString &s)
+{
+    return qHashMulti(0, quintptr(s.constData()), s.size());
+}
+
+} // namespace
+
+std::size_t RtfCharFormatIdentity::operator()(const RtfCharFormat &f) const noexcept
 {
     const std::size_t flags = std::size_t(f.bold) | std::size_t(f.italic) << 1 | std::size_t(f.underline) << 2
         | std::size_t(f.strike) << 3 | std::size_t(f.rightToLeft) << 4 | std::size_t(f.script) << 5;
-    return qHashMulti(0, f.family, f.halfPoints, flags, f.color, f.background, f.link, f.anchor);
+    return qHashMulti(0, stringIdentity(f.family), f.halfPoints, flags, f.color, f.background,
+                      stringIdentity(f.link), stringIdentity(f.anchor));
+}
+
+bool RtfCharFormatIdentity::operator()(const RtfCharFormat &a, const RtfCharFormat &b) const noexcept
+{
+    return a.halfPoints == b.halfPoints && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
+        && a.strike == b.strike && a.rightToLeft == b.rightToLeft && a.script == b.script && a.color == b.color
+        && a.background == b.background && sameString(a.family, b.family) && sameString(a.link, b.link)
+        && sameString(a.anchor, b.anchor);
 }
 
 std::size_t RtfParaFormatHash::operator()(const RtfParaFormat &f) const noexcept
@@ -21,7 +44,7 @@ std::size_t RtfParaFormatHash::operator()(const RtfParaFormat &f) const noexcept
 
 std::uint32_t RecordingSink::charFormatIndex(const RtfCharFormat &format)
 {
-    if (m_lastChar != UINT32_MAX && *m_charFormats[m_lastChar] == format)
+    if (m_lastChar != UINT32_MAX && RtfCharFormatIdentity{}(*m_charFormats[m_lastChar], format))
         return m_lastChar;
     const auto [it, added] = m_charIndex.try_emplace(format, std::uint32_t(m_charFormats.size()));
     if (added)

@@ -13,8 +13,13 @@
 #include <unordered_map>
 #include <vector>
 
-struct RtfCharFormatHash {
+// Character formats told apart by their texts' identity (the same shared string), not
+// by comparing the texts: the reader hands every run of one font or one link the same
+// string, while comparing or hashing long texts on every run would cost time in their
+// length. Two formats with equal texts in different strings are merely kept twice.
+struct RtfCharFormatIdentity {
     std::size_t operator()(const RtfCharFormat &f) const noexcept;
+    bool operator()(const RtfCharFormat &a, const RtfCharFormat &b) const noexcept;
 };
 struct RtfParaFormatHash {
     std::size_t operator()(const RtfParaFormat &f) const noexcept;
@@ -65,7 +70,7 @@ private:
     std::vector<RtfImage> m_images;
 
     // Each distinct format once, found by hashing; the list gives them by index.
-    std::unordered_map<RtfCharFormat, std::uint32_t, RtfCharFormatHash> m_charIndex;
+    std::unordered_map<RtfCharFormat, std::uint32_t, RtfCharFormatIdentity, RtfCharFormatIdentity> m_charIndex;
     std::vector<const RtfCharFormat *> m_charFormats;
     std::unordered_map<RtfParaFormat, std::uint32_t, RtfParaFormatHash> m_paraIndex;
     std::vector<const RtfParaFormat *> m_paraFormats;

@@ -33,6 +33,11 @@ constexpr int MaxGroupDepth = 512;
 constexpr int MaxTableDepth = 4;
 // An annotation's mark shows this much of its author's initials.
 constexpr int MaxInitials = 8;
+// Longer font names (Windows allows 31 characters) are cut, and a longer link target
+// is no link: every run carries its font's name and its link, and Qt hashes and
+// compares them whenever a run brings a new format.
+constexpr int MaxFontName = 256;
+constexpr int MaxLink = 4096;
 
 enum class Dest : std::uint8_t {
     Text,               // shown: the body, a note, a field result, a list label
@@ -402,7 +407,7 @@ void Reader::enterDestination(Keyword keyword)
                 field.resultSeen = true;
                 const QString url = rtf::hyperlinkTarget(field.instruction);
                 field.instruction = QString();
-                if (!url.isEmpty()) {
+                if (!url.isEmpty() && url.size() <= MaxLink) {
                     m_links.push_back(url);
                     field.link = int(m_links.size()) - 1;
                 }
@@ -827,7 +832,7 @@ void Reader::commitFont()
     flushBytes();
     if (m_fontNumber >= 0) {
         const int cp = rtf::codePageForCharset(m_fontCharset);
-        m_fonts[m_fontNumber] = Font{cp ? cp : m_fontCpg, rtf::cleanText(m_fontName).trimmed()};
+        m_fonts[m_fontNumber] = Font{cp ? cp : m_fontCpg, rtf::cleanText(m_fontName).trimmed().left(MaxFontName)};
         m_lastFontForCodePage = -2;
     }
     m_fontName.clear();

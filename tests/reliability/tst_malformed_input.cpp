@@ -171,6 +171,9 @@ void TestMalformedInput::readsAsBefore_data()
     // A code page no converter knows, with the fallback converter opened for it
     // too: the converter was closed twice at the end of the reading.
     QTest::newRow("unknown code page") << "rtf/unknown-codepage.rtf" << QStringLiteral("é");
+    // A JPEG picture of one byte, found by fuzzing: Qt's image reader, asked what the
+    // picture decodes to, answered with a value no image format has.
+    QTest::newRow("picture without a header") << "rtf/broken-picture-header.rtf" << QString();
 }
 
 void TestMalformedInput::readsAsBefore()
