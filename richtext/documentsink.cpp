@@ -171,9 +171,10 @@ void RtfDocumentSink::image(const RtfImage &image, const RtfCharFormat &format)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, image.kind == RtfImage::Kind::Png ? "PNG" : "JPEG");
     const QSize size = reader.size();
-    const qint64 bytes = size.isValid() ? qint64(size.width()) * size.height() * decodedPixelBytes(image) : -1;
+    const qint64 area = size.isValid() ? qint64(size.width()) * size.height() : -1;   // fits: both below 2^31
+    const qint64 bytes = area <= MaxImageBytes ? area * decodedPixelBytes(image) : MaxImageBytes + 1;
     QImage picture;
-    if (bytes >= 0 && bytes <= MaxImageBytes && m_imageBytes + bytes <= MaxDocumentImageBytes) {
+    if (area >= 0 && bytes <= MaxImageBytes && m_imageBytes + bytes <= MaxDocumentImageBytes) {
         picture = reader.read();
         m_imageBytes += picture.sizeInBytes();
     }
