@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace rtf {
+
 namespace {
 
 // Lengths reach the document in pixels at 96 per inch: 15 twips each.
@@ -327,3 +329,5 @@ void RtfDocumentSink::endTable()
     m_cursor = QTextCursor(m_document);
     m_cursor.setPosition(table->lastPosition() + 1);   // the paragraph after the table
 }
+
+} // namespace rtf

@@ -22,6 +22,8 @@
 class QTextDocument;
 class QTextTable;
 
+namespace rtf {
+
 class RtfDocumentSink : public RtfSink {
 public:
     static constexpr qint64 MaxImageBytes = qint64(32) << 20;
@@ -89,3 +91,5 @@ private:
     qint64 m_imageBytes = 0;      // decoded so far
     bool m_emptyFrameAdded = false;
 };
+
+} // namespace rtf

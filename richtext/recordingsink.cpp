@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace rtf {
+
 namespace {
 
 bool sameString(const QString &a, const QString &b)
@@ -119,3 +121,5 @@ void RecordingSink::replay(RtfSink &sink, Position from, Position to) const
         }
     }
 }
+
+} // namespace rtf

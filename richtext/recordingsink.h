@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace rtf {
+
 // Character formats told apart by their texts' identity (the same shared string), not
 // by comparing the texts: the reader hands every run of one font or one link the same
 // string, while comparing or hashing long texts on every run would cost time in their
@@ -91,3 +93,5 @@ public:
     void endRow() override {}
     void endTable() override {}
 };
+
+} // namespace rtf

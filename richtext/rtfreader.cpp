@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace rtf {
+
 using rtf::Keyword;
 
 bool looksLikeRtf(std::string_view data)
@@ -1152,3 +1154,5 @@ void readRtf(std::string_view data, RtfSink &sink, const RtfReadOptions &options
     Reader reader(sink, options);
     reader.read(data);
 }
+
+} // namespace rtf

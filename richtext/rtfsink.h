@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace rtf {
+
 // Character format of one text run, resolved from the group state: the font is
 // named as the document names it, sizes are in half-points, colours are 0xRRGGBB
 // or -1 for the default.
@@ -84,3 +86,5 @@ public:
     virtual void endRow() = 0;
     virtual void endTable() = 0;
 };
+
+} // namespace rtf

@@ -1,5 +1,7 @@
 #include "richtext/textsink.h"
 
+namespace rtf {
+
 namespace {
 constexpr QChar ParagraphSeparator(0x2029);
 constexpr QChar CellStart(0xFDD0);
@@ -76,3 +78,5 @@ void RtfTextSink::endTable()
     m_tables.pop_back();
     current() += TableEnd;
 }
+
+} // namespace rtf

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace rtf {
+
 class RtfTextSink : public RtfSink {
 public:
     const QString &rawText() const { return m_text; }
@@ -38,3 +40,5 @@ private:
     std::vector<Table> m_tables;   // open tables, innermost last
     std::size_t m_waiting = 0;     // open right-to-left tables
 };
+
+} // namespace rtf

@@ -33,6 +33,8 @@
 
 #include <algorithm>
 
+using namespace rtf;
+
 using namespace risala;
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+using namespace rtf;
+
 namespace {
 
 class MarkedTextSink : public RtfTextSink {

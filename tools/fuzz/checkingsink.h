@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <vector>
 
-class CheckingSink : public RtfSink {
+class CheckingSink : public rtf::RtfSink {
 public:
-    explicit CheckingSink(RtfSink &next) : m_next(next) {}
+    explicit CheckingSink(rtf::RtfSink &next) : m_next(next) {}
 
     // Call after the reader has returned.
     void checkFinished() const
@@ -23,19 +23,19 @@ public:
             fail("the document ended inside a table");
     }
 
-    void text(const QString &run, const RtfCharFormat &format) override
+    void text(const QString &run, const rtf::RtfCharFormat &format) override
     {
         expectContentPlace("text");
         if (run.isEmpty())
             fail("an empty text run");
         m_next.text(run, format);
     }
-    void image(const RtfImage &image, const RtfCharFormat &format) override
+    void image(const rtf::RtfImage &image, const rtf::RtfCharFormat &format) override
     {
         expectContentPlace("image");
         m_next.image(image, format);
     }
-    void paragraphFormat(const RtfParaFormat &format) override
+    void paragraphFormat(const rtf::RtfParaFormat &format) override
     {
         expectContentPlace("paragraphFormat");
         if (format.tableDepth < 0)
@@ -132,7 +132,7 @@ private:
         int cells = 0;      // of the open row
     };
 
-    RtfSink &m_next;
+    rtf::RtfSink &m_next;
     std::vector<Open> m_open;
     std::vector<Table> m_tables;
     bool m_separated = false;

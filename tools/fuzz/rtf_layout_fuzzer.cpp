@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     view->loadFromFile(path);
     (void)view->document()->documentLayout()->documentSize();
-    TextOnlyDocument text;
+    rtf::TextOnlyDocument text;
     text.loadFromFile(path);
     if (view->text() != text.text()) {
         std::fprintf(stderr, "the view's text is not the text sink's\n");

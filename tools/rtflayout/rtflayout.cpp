@@ -52,7 +52,7 @@ int main(int argc, char **argv)
         // idle time.
         (void)view.document()->documentLayout()->documentSize();
 
-        const QByteArray out = (rawTextAsLines(view.text()) + u'\n').toUtf8();
+        const QByteArray out = (rtf::rawTextAsLines(view.text()) + u'\n').toUtf8();
         std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     } catch (const std::exception &e) {
