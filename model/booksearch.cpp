@@ -38,7 +38,7 @@ QStringList resultRows(const QString &query, const HitTable &hits, int count)
     return rows;
 }
 
-BookSearch::BookSearch(const ContentStore &store, TextOnlyDocument &view)
+BookSearch::BookSearch(const ContentStore &store, rtf::TextOnlyDocument &view)
     : m_store(store), m_view(view)
 {
 }

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <exception>
 
+namespace rtf {
 class TextOnlyDocument;
+}
 
 namespace risala {
 class ContentStore;
@@ -54,7 +56,7 @@ struct SearchOutcome {
 class BookSearch {
 public:
     // view is the hidden view every chapter is loaded into; it keeps the last one.
-    BookSearch(const ContentStore &store, TextOnlyDocument &view);
+    BookSearch(const ContentStore &store, rtf::TextOnlyDocument &view);
 
     // Walks chapters 1 to 9 in order and writes each occurrence of query to hits, in
     // chapter and text order, without overlaps and matching letter case exactly. Stops
@@ -67,7 +69,7 @@ private:
     void stageAndLoad(int chapter) const;
 
     const ContentStore &m_store;
-    TextOnlyDocument &m_view;
+    rtf::TextOnlyDocument &m_view;
 };
 
 // The rows of the first count hits of a search for query.

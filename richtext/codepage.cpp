@@ -97,22 +97,24 @@ bool isAscii(std::string_view bytes)
 
 CodePageDecoder::~CodePageDecoder()
 {
-    for (const Entry &entry : m_converters)
+    for (const auto &[codePage, entry] : m_converters)
         if (entry.owned && entry.converter)
             ucnv_close(entry.converter);
 }
 
 UConverter *CodePageDecoder::converter(int codePage)
 {
-    for (const Entry &entry : m_converters)
-        if (entry.codePage == codePage)
-            return entry.converter;
+    // Code page numbers are 16 bits wide; anything else names none.
+    if (codePage <= 0 || codePage > 0xFFFF)
+        codePage = 1252;
+    if (const auto it = m_converters.find(codePage); it != m_converters.end())
+        return it->second.converter;
     if (UConverter *conv = openConverter(codePage)) {
-        m_converters.push_back({codePage, conv, true});
+        m_converters.emplace(codePage, Entry{conv, true});
         return conv;
     }
     UConverter *standIn = codePage != 1252 ? converter(nearestKnownCodePage(codePage)) : nullptr;
-    m_converters.push_back({codePage, standIn, false});
+    m_converters.emplace(codePage, Entry{standIn, false});
     return standIn;
 }
 

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 struct UConverter;
 
@@ -19,8 +19,9 @@ inline constexpr int SymbolCodePage = 42;
 int codePageForCharset(int charset);
 
 // Appends bytes decoded from a Windows code page to a string. Converters are opened
-// on first use and kept; bytes a code page does not define are left out. A code page
-// ICU does not know is read as 1252.
+// on first use and kept, found again by hashing, since a document may name any number
+// of code pages; bytes a code page does not define are left out. A code page ICU does
+// not know, or a number no code page has (above 65535), is read as 1252.
 class CodePageDecoder {
 public:
     CodePageDecoder() = default;
@@ -34,11 +35,10 @@ private:
     UConverter *converter(int codePage);
 
     struct Entry {
-        int codePage;
         UConverter *converter;
         bool owned;   // false when it stands in for a code page ICU lacks
     };
-    std::vector<Entry> m_converters;
+    std::unordered_map<int, Entry> m_converters;
 };
 
 } // namespace rtf

@@ -1,11 +1,17 @@
 #include "richtext/documentsink.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QTextBlockFormat>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QTextTable>
 #include <QUrl>
+
+#include <algorithm>
+
+namespace rtf {
 
 namespace {
 
@@ -14,6 +20,19 @@ qreal pixelsFromTwips(int twips)
 {
     return twips / 15.0;
 }
+
+// What Qt decodes a pixel of the picture into: 8 bytes for a PNG of 16-bit channels
+// (its header's bit depth, at byte 24), 4 for anything else. (Qt's reader could say,
+// but its answer is not always a valid format.)
+qint64 decodedPixelBytes(const RtfImage &image)
+{
+    const bool deep = image.kind == RtfImage::Kind::Png && image.data.size() > 24 && image.data[24] == 16;
+    return deep ? 8 : 4;
+}
+
+// An empty frame whose picture gives its size is at most this wide and high, the
+// largest size a document can give a picture (22 inches).
+constexpr int MaxFramePixels = 31680 / 15;
 
 Qt::Alignment alignment(RtfParaFormat::Align align)
 {
@@ -42,11 +61,27 @@ RtfDocumentSink::~RtfDocumentSink()
     m_edit.endEditBlock();
 }
 
+namespace {
+
+// Character formats by their texts' identity (see RtfCharFormatIdentity): a run costs
+// no comparing of long texts.
+bool sameFormat(const RtfCharFormat &a, const RtfCharFormat &b)
+{
+    return RtfCharFormatIdentity{}(a, b);
+}
+
+bool sameFormat(const RtfParaFormat &a, const RtfParaFormat &b)
+{
+    return a == b;
+}
+
+} // namespace
+
 template <class From, class To>
 const To *RtfDocumentSink::FormatCache<From, To>::find(const From &from) const
 {
     for (const auto &entry : entries)
-        if (entry.first == from)
+        if (sameFormat(entry.first, from))
             return &entry.second;
     return nullptr;
 }
@@ -123,40 +158,81 @@ const QTextBlockFormat &RtfDocumentSink::blockFormat(const RtfParaFormat &format
 
 void RtfDocumentSink::text(const QString &run, const RtfCharFormat &format)
 {
+    if (m_held)
+        return m_held->calls.text(run, format);
     m_cursor.insertText(run, charFormat(format));
 }
 
 void RtfDocumentSink::image(const RtfImage &image, const RtfCharFormat &format)
 {
-    const QString name = QStringLiteral("rtf-image:%1").arg(++m_images);
-    const QImage picture = QImage::fromData(image.data, image.kind == RtfImage::Kind::Png ? "PNG" : "JPEG");
-    m_document->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+    if (m_held)
+        return m_held->calls.image(image, format);
+    // The header tells the picture's size before anything is decoded.
+    QByteArray data = image.data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, image.kind == RtfImage::Kind::Png ? "PNG" : "JPEG");
+    const QSize size = reader.size();
+    const qint64 area = size.isValid() ? qint64(size.width()) * size.height() : -1;   // fits: both below 2^31
+    const qint64 bytes = area <= MaxImageBytes ? area * decodedPixelBytes(image) : MaxImageBytes + 1;
+    QImage picture;
+    if (area >= 0 && bytes <= MaxImageBytes && m_imageBytes + bytes <= MaxDocumentImageBytes) {
+        picture = reader.read();
+        m_imageBytes += picture.sizeInBytes();
+    }
+
     QTextImageFormat f;
     f.merge(charFormat(format));
-    f.setName(name);
+    if (!picture.isNull()) {
+        const QString name = QStringLiteral("rtf-image:%1").arg(++m_images);
+        m_document->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+        f.setName(name);
+    } else {
+        // An empty frame: one transparent pixel, drawn at the frame's size, which every
+        // such frame shares. Without a picture of its own, Qt would look for a file by
+        // the frame's name.
+        const QString name = QStringLiteral("rtf-image:empty");
+        if (!m_emptyFrameAdded) {
+            QImage empty(1, 1, QImage::Format_ARGB32);
+            empty.fill(Qt::transparent);
+            m_document->addResource(QTextDocument::ImageResource, QUrl(name), empty);
+            m_emptyFrameAdded = true;
+        }
+        f.setName(name);
+    }
+    const QSize pixels = size.isValid() ? size.boundedTo(QSize(MaxFramePixels, MaxFramePixels)) : QSize(0, 0);
     if (image.widthTwips > 0 && image.heightTwips > 0) {
         f.setWidth(pixelsFromTwips(image.widthTwips));
         f.setHeight(pixelsFromTwips(image.heightTwips));
     } else if (!picture.isNull()) {
         f.setWidth(picture.width());
         f.setHeight(picture.height());
+    } else if (!pixels.isEmpty()) {
+        f.setWidth(pixels.width());
+        f.setHeight(pixels.height());
     }
     m_cursor.insertImage(f);
 }
 
 void RtfDocumentSink::paragraphFormat(const RtfParaFormat &format)
 {
+    if (m_held)
+        return m_held->calls.paragraphFormat(format);
     m_cursor.setBlockFormat(blockFormat(format));
 }
 
 // The new paragraph's format comes with its end; nothing is carried over.
 void RtfDocumentSink::paragraphBreak()
 {
+    if (m_held)
+        return m_held->calls.paragraphBreak();
     m_cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
 }
 
 void RtfDocumentSink::noteSeparator()
 {
+    if (m_held)
+        return m_held->calls.noteSeparator();
     QTextBlockFormat f;
     f.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
                   QTextLength(QTextLength::PercentageLength, 100));
@@ -164,48 +240,94 @@ void RtfDocumentSink::noteSeparator()
     m_cursor.setBlockFormat(f);
 }
 
+// Qt rebuilds a table's whole grid of cells after every change to its rows or columns,
+// so a table grown row by row costs time in the square of its rows. Instead a table is
+// held back whole, with everything in it, until its end: then it is inserted with all
+// its rows and columns at once and filled, the tables nested in it held and inserted
+// alike as the filling reaches them.
 void RtfDocumentSink::beginTable(bool rightToLeft)
 {
-    QTextTableFormat f;
-    f.setBorder(1);
-    f.setBorderBrush(QColor(0x80, 0x80, 0x80));
-    f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    f.setBorderCollapse(true);
-    f.setCellPadding(4);
-    f.setCellSpacing(0);
-    f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    if (rightToLeft)
-        f.setLayoutDirection(Qt::RightToLeft);
-    m_tables.push_back({m_cursor.insertTable(1, 1, f), rightToLeft});
+    if (m_held) {
+        ++m_held->depth;
+        m_held->calls.beginTable(rightToLeft);
+        return;
+    }
+    m_held = std::make_unique<HeldTable>();
+    m_held->rightToLeft = rightToLeft;
 }
 
 void RtfDocumentSink::beginRow()
 {
+    if (m_held) {
+        if (m_held->depth == 0) {
+            ++m_held->rows;
+            m_held->cells = 0;
+        }
+        m_held->calls.beginRow();
+        return;
+    }
     OpenTable &t = m_tables.back();
-    if (++t.row >= t.table->rows())
-        t.table->appendRows(1);
+    ++t.row;
     t.cell = -1;
 }
 
 // QTextTable lays columns out left to right only, so a right-to-left table puts its
-// first cell in the last column and grows to the left.
+// first cell in the last column.
 void RtfDocumentSink::beginCell()
 {
-    OpenTable &t = m_tables.back();
-    if (++t.cell >= t.table->columns()) {
-        if (t.rightToLeft)
-            t.table->insertColumns(0, 1);
-        else
-            t.table->appendColumns(1);
+    if (m_held) {
+        if (m_held->depth == 0)
+            m_held->columns = std::max(m_held->columns, ++m_held->cells);
+        m_held->calls.beginCell();
+        return;
     }
-    const int column = t.rightToLeft ? t.table->columns() - 1 - t.cell : t.cell;
+    OpenTable &t = m_tables.back();
+    const int columns = t.table->columns();
+    if (t.row >= t.table->rows() || ++t.cell >= columns)
+        return;   // not in the table's grid; what follows lands in the cell before
+    const int column = t.rightToLeft ? columns - 1 - t.cell : t.cell;
     m_cursor = t.table->cellAt(t.row, column).firstCursorPosition();
+}
+
+void RtfDocumentSink::endCell()
+{
+    if (m_held)
+        m_held->calls.endCell();
+}
+
+void RtfDocumentSink::endRow()
+{
+    if (m_held)
+        m_held->calls.endRow();
 }
 
 void RtfDocumentSink::endTable()
 {
+    if (m_held && m_held->depth > 0) {
+        --m_held->depth;
+        m_held->calls.endTable();
+        return;
+    }
+    if (m_held) {
+        const std::unique_ptr<HeldTable> held = std::move(m_held);
+        QTextTableFormat f;
+        f.setBorder(1);
+        f.setBorderBrush(QColor(0x80, 0x80, 0x80));
+        f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        f.setBorderCollapse(true);
+        f.setCellPadding(4);
+        f.setCellSpacing(0);
+        f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        if (held->rightToLeft)
+            f.setLayoutDirection(Qt::RightToLeft);
+        QTextTable *table = m_cursor.insertTable(std::max(held->rows, 1), std::max(held->columns, 1), f);
+        m_tables.push_back({table, held->rightToLeft});
+        held->calls.replay(*this);
+    }
     QTextTable *table = m_tables.back().table;
     m_tables.pop_back();
     m_cursor = QTextCursor(m_document);
     m_cursor.setPosition(table->lastPosition() + 1);   // the paragraph after the table
 }
+
+} // namespace rtf

@@ -3,21 +3,32 @@
 // right-to-left blocks, tables become QTextTable, pictures become image resources,
 // links and note marks become anchors. Font families are kept as the document names
 // them; the application maps them to the fonts it carries.
+//
+// A picture is decoded only when its pixels fit in MaxImageBytes and, with the
+// pictures before it, in MaxDocumentImageBytes; any other picture, and one that cannot
+// be read, is an empty frame of the size the document gives it.
 
+#include "richtext/recordingsink.h"
 #include "richtext/rtfsink.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 class QTextDocument;
 class QTextTable;
 
+namespace rtf {
+
 class RtfDocumentSink : public RtfSink {
 public:
+    static constexpr qint64 MaxImageBytes = qint64(32) << 20;
+    static constexpr qint64 MaxDocumentImageBytes = qint64(128) << 20;
+
     // Appends to the end of the document, which should be empty. The additions are one
     // edit, ended when the sink goes.
     explicit RtfDocumentSink(QTextDocument *document);
@@ -34,8 +45,8 @@ public:
     void beginTable(bool rightToLeft) override;
     void beginRow() override;
     void beginCell() override;
-    void endCell() override {}
-    void endRow() override {}
+    void endCell() override;
+    void endRow() override;
     void endTable() override;
 
 private:
@@ -59,12 +70,26 @@ private:
         int row = -1;
         int cell = -1;   // in reading order
     };
+    // A table being read, held back until its end, when its size is known.
+    struct HeldTable {
+        bool rightToLeft = false;
+        int rows = 0;
+        int columns = 0;
+        int cells = 0;    // in the row being read
+        int depth = 0;    // of the tables open inside it
+        RecordingSink calls;
+    };
 
     QTextDocument *m_document;
     QTextCursor m_cursor;
     QTextCursor m_edit;   // holds the edit open
-    std::vector<OpenTable> m_tables;
+    std::vector<OpenTable> m_tables;   // being filled
+    std::unique_ptr<HeldTable> m_held;
     FormatCache<RtfCharFormat, QTextCharFormat> m_charFormats;
     FormatCache<RtfParaFormat, QTextBlockFormat> m_blockFormats;
     int m_images = 0;
+    qint64 m_imageBytes = 0;      // decoded so far
+    bool m_emptyFrameAdded = false;
 };
+
+} // namespace rtf

@@ -31,7 +31,8 @@ QString noteNumber(int n, NoteNumbering style)
     case NoteNumbering::AlphaUpper: {
         // a … z, then aa … zz, and so on.
         const char16_t base = style == NoteNumbering::AlphaLower ? u'a' : u'A';
-        return QString(qMin((n - 1) / 26 + 1, 100), QChar(char16_t(base + (n - 1) % 26)));
+        const int repeats = (n - 1) / 26 + 1;
+        return repeats <= MaxMarkRepeats ? QString(repeats, QChar(char16_t(base + (n - 1) % 26))) : QString::number(n);
     }
     case NoteNumbering::RomanLower:
         return n < 4000 ? roman(n) : QString::number(n);
@@ -39,7 +40,8 @@ QString noteNumber(int n, NoteNumbering style)
         return n < 4000 ? roman(n).toUpper() : QString::number(n);
     case NoteNumbering::Chicago: {
         static const char16_t marks[] = {u'*', 0x2020, 0x2021, 0x00A7};
-        return QString(qMin((n - 1) / 4 + 1, 100), QChar(marks[(n - 1) % 4]));
+        const int repeats = (n - 1) / 4 + 1;
+        return repeats <= MaxMarkRepeats ? QString(repeats, QChar(marks[(n - 1) % 4])) : QString::number(n);
     }
     }
     return QString::number(n);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace rtf {
+
 int findInRawText(QStringView text, QStringView query, int start, int length)
 {
     if (query.isEmpty() || length <= 0)
@@ -29,3 +31,5 @@ QString rawTextAsLines(QStringView text)
     }
     return out;
 }
+
+} // namespace rtf

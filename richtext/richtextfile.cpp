@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace rtf {
+
 void readPlainText(std::string_view data, RtfSink &sink)
 {
     rtf::CodePageDecoder decoder;
@@ -49,3 +51,5 @@ void readRichText(std::string_view data, RtfSink &sink, const RtfReadOptions &op
     else
         readPlainText(data, sink);
 }
+
+} // namespace rtf

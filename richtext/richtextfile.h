@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+namespace rtf {
+
 // Throws std::runtime_error("Failed to Load Stream") when the file cannot be opened
 // or read.
 void readRichTextFile(const QString &path, RtfSink &sink, const RtfReadOptions &options = {});
@@ -16,3 +18,5 @@ void readRichTextFile(const QString &path, RtfSink &sink, const RtfReadOptions &
 void readRichText(std::string_view data, RtfSink &sink, const RtfReadOptions &options = {});
 
 void readPlainText(std::string_view data, RtfSink &sink);
+
+} // namespace rtf

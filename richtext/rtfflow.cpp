@@ -2,11 +2,19 @@
 
 namespace rtf {
 
+RtfSink *Flow::sink() const
+{
+    for (auto level = m_tables.rbegin(); level != m_tables.rend(); ++level)
+        if (level->holding)
+            return level->held.get();
+    return m_sink;
+}
+
 void Flow::breakIfPending()
 {
     if (!m_breakPending)
         return;
-    m_sink->paragraphBreak();
+    sink()->paragraphBreak();
     m_breakPending = false;
     m_emptyParagraph = true;
 }
@@ -14,15 +22,17 @@ void Flow::breakIfPending()
 void Flow::openTable(const RtfParaFormat &format)
 {
     if (m_hasContent)   // a paragraph the table interrupts
-        m_sink->paragraphFormat(format);
+        sink()->paragraphFormat(format);
     // The table's frame separates it from the paragraph before, so an ended
     // paragraph needs no break of its own.
     m_hasContent = false;
     m_breakPending = false;
     using Direction = RtfParaFormat::Direction;
-    m_sink->beginTable(format.rowDirection == Direction::RightToLeft
-                       || (format.rowDirection == Direction::Auto && format.direction == Direction::RightToLeft));
+    const bool rightToLeft = format.rowDirection == Direction::RightToLeft
+        || (format.rowDirection == Direction::Auto && format.direction == Direction::RightToLeft);
+    sink()->beginTable(rightToLeft);
     m_tables.push_back({});
+    m_tables.back().rightToLeft = rightToLeft;
 }
 
 void Flow::closeTable(const RtfParaFormat &format)
@@ -31,24 +41,54 @@ void Flow::closeTable(const RtfParaFormat &format)
     if (level.cellOpen)
         closeCell(format);
     if (level.rowOpen)
-        m_sink->endRow();
-    m_sink->endTable();
+        closeRow();
+    sink()->endTable();
     m_tables.pop_back();
     m_hasContent = false;
     m_breakPending = false;
     m_emptyParagraph = true;
 }
 
+// The held row goes to where the table itself goes, in a table of its own when its
+// number of cells differs from the rows before it.
+void Flow::release(Level &level, bool newTable)
+{
+    level.holding = false;
+    RtfSink *out = sink();
+    if (newTable) {
+        out->endTable();
+        out->beginTable(level.rightToLeft);
+        level.rows = 0;
+    }
+    level.held->replay(*out);
+    level.held->clear();
+}
+
 void Flow::openCell()
 {
     Level &level = m_tables.back();
     if (!level.rowOpen) {
-        m_sink->beginRow();
+        if (level.rows == MaxRowsPerTable) {
+            sink()->endTable();
+            sink()->beginTable(level.rightToLeft);
+            level.rows = 0;
+            level.columns = 0;
+        }
         level.rowOpen = true;
         level.cells = 0;
+        if (level.columns > 0) {
+            if (!level.held)
+                level.held = std::make_unique<RecordingSink>();
+            level.holding = true;
+        }
+        sink()->beginRow();
     }
     if (!level.cellOpen) {
-        m_sink->beginCell();
+        if (level.holding && level.cells == level.columns) {
+            release(level, true);   // more cells than the rows before
+            level.columns = 0;
+        }
+        sink()->beginCell();
         level.cellOpen = true;
         ++level.cells;
         m_hasContent = false;
@@ -61,11 +101,22 @@ void Flow::openCell()
 void Flow::closeCell(const RtfParaFormat &format)
 {
     if (m_hasContent)
-        m_sink->paragraphFormat(format);
-    m_sink->endCell();
+        sink()->paragraphFormat(format);
+    sink()->endCell();
     m_tables.back().cellOpen = false;
     m_hasContent = false;
     m_breakPending = false;
+}
+
+void Flow::closeRow()
+{
+    Level &level = m_tables.back();
+    if (level.holding)
+        release(level, level.cells != level.columns);
+    sink()->endRow();
+    level.columns = level.cells;
+    ++level.rows;
+    level.rowOpen = false;
 }
 
 void Flow::setDepth(int depth, const RtfParaFormat &format)
@@ -93,7 +144,7 @@ void Flow::endParagraph(const RtfParaFormat &format)
 {
     setDepth(format.tableDepth, format);
     breakIfPending();   // the paragraph ending now is an empty one
-    m_sink->paragraphFormat(format);
+    sink()->paragraphFormat(format);
     m_breakPending = true;
     m_hasContent = false;
 }
@@ -103,13 +154,13 @@ void Flow::endCell(int level, const RtfParaFormat &format)
     setDepth(level, format);
     Level &table = m_tables.back();
     breakIfPending();   // "a\par\cell": the cell ends with an empty paragraph
-    m_sink->paragraphFormat(format);
+    sink()->paragraphFormat(format);
     m_hasContent = false;
     if (table.cells >= MaxCellsPerRow) {
         m_breakPending = true;   // a paragraph break inside the last cell
         return;
     }
-    m_sink->endCell();
+    sink()->endCell();
     table.cellOpen = false;
     m_hasContent = false;
     m_breakPending = false;
@@ -124,10 +175,8 @@ void Flow::endRow(int level, const RtfParaFormat &format)
     Level &table = m_tables.back();
     if (table.cellOpen)
         closeCell(format);
-    if (table.rowOpen) {
-        m_sink->endRow();
-        table.rowOpen = false;
-    }
+    if (table.rowOpen)
+        closeRow();
 }
 
 void Flow::finish(const RtfParaFormat &format)
@@ -135,7 +184,7 @@ void Flow::finish(const RtfParaFormat &format)
     while (!m_tables.empty())
         closeTable(format);
     if (m_hasContent)
-        m_sink->paragraphFormat(format);
+        sink()->paragraphFormat(format);
     m_hasContent = false;
     m_breakPending = false;
 }

@@ -10,10 +10,12 @@
 #include "richtext/textrun.h"
 
 #include <algorithm>
-#include <memory>
+#include <climits>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+namespace rtf {
 
 using rtf::Keyword;
 
@@ -27,7 +29,17 @@ namespace {
 
 // Groups nested deeper than this are read as skipped; no real document comes close.
 constexpr int MaxGroupDepth = 512;
-constexpr int MaxTableDepth = 16;
+// Tables nested deeper than this are read into the cell at this depth, each deeper
+// cell a paragraph of its own. Documents nest two or three tables; laying a nested
+// table out costs Qt a multiple of its content for every level it is nested in.
+constexpr int MaxTableDepth = 4;
+// An annotation's mark shows this much of its author's initials.
+constexpr int MaxInitials = 8;
+// Longer font names (Windows allows 31 characters) are cut, and a longer link target
+// is no link: every run carries its font's name and its link, and Qt hashes and
+// compares them whenever a run brings a new format.
+constexpr int MaxFontName = 256;
+constexpr int MaxLink = 4096;
 
 enum class Dest : std::uint8_t {
     Text,               // shown: the body, a note, a field result, a list label
@@ -68,11 +80,9 @@ struct ParaState {
     bool inTable = false;
     int tableLevel = -1;        // \itap; -1: none given
 
-    int depth() const
-    {
-        const int level = tableLevel >= 0 ? tableLevel : (inTable ? 1 : 0);
-        return std::min(level, MaxTableDepth);
-    }
+    // The table depth as the document gives it, and as it is read.
+    int givenDepth() const { return tableLevel >= 0 ? tableLevel : (inTable ? 1 : 0); }
+    int depth() const { return std::min(givenDepth(), MaxTableDepth); }
     RtfParaFormat resolved(int minimumDepth = 0) const
     {
         RtfParaFormat f = format;
@@ -175,6 +185,7 @@ private:
     void paragraphEnd();
     void cellEnd(int minimumLevel);
     void rowEnd(int minimumLevel);
+    void leaveAnnotationId();
 
     // Notes.
     void footnoteMark();
@@ -223,8 +234,14 @@ private:
     int m_lastFontForCodePage = -2;
     int m_lastCodePage = 1252;
 
-    // Fields: instructions of the open fields, and the links of field results.
-    std::vector<QString> m_fieldInstructions;
+    // Fields: the open fields, and the links of field results. An instruction is read
+    // up to the field's first result, which decides the link of all its results.
+    struct Field {
+        QString instruction;
+        bool resultSeen = false;
+        int link = -1;
+    };
+    std::vector<Field> m_fields;
     std::vector<QString> m_links;
 
     // Picture being read.
@@ -235,12 +252,20 @@ private:
         int nibble = -1;
     } m_picture;
 
-    // Stories.
+    // Stories. The notes wait for the end of the body, recorded one after another;
+    // each note's mark is written when it is replayed, since the mark's links are its
+    // own.
+    struct Note {
+        RecordingSink::Position start, end;
+        qsizetype markEnd;      // in m_noteMarks, where the previous note's mark ends
+    };
     rtf::Flow m_body;
     rtf::Flow m_noteFlow;
     rtf::Flow *m_flow;
-    std::vector<std::unique_ptr<RecordingSink>> m_notes;   // waiting for the end of the body
-    std::unique_ptr<RecordingSink> m_note;                  // being read
+    RecordingSink m_noteCalls;
+    std::vector<Note> m_notes;
+    QString m_noteMarks;
+    RecordingSink::Position m_noteStart;
     NullSink m_discard;
     bool m_noteUnresolved = false;
     bool m_noteIsEndnote = false;
@@ -259,7 +284,8 @@ private:
     int m_footnoteNext = 1;
     int m_endnoteNext = 1;
     int m_annotations = 0;
-    QString m_annotationId;
+    QString m_annotationId;         // being read
+    QString m_initials;             // of the last \atnid, as marks show them
 };
 
 // ---- groups ----
@@ -319,10 +345,12 @@ void Reader::leaveGroup(const Group &closed)
         commitFont();
     if (closed.dest == Dest::Picture && parent.dest != Dest::Picture)
         emitImage();
+    if (closed.dest == Dest::AnnotationId && parent.dest != Dest::AnnotationId)
+        leaveAnnotationId();
     if (closed.inNote && !parent.inNote)
         endNote(closed.para);
-    if (int(m_fieldInstructions.size()) > parent.fieldLevel)
-        m_fieldInstructions.resize(parent.fieldLevel);
+    if (int(m_fields.size()) > parent.fieldLevel)
+        m_fields.resize(parent.fieldLevel);
 }
 
 bool Reader::isDestinationKeyword(Keyword keyword) const
@@ -367,19 +395,27 @@ void Reader::enterDestination(Keyword keyword)
         g.dest = Dest::Alternative;
         break;
     case Keyword::Field:
-        m_fieldInstructions.emplace_back();
-        g.fieldLevel = int(m_fieldInstructions.size());
+        m_fields.emplace_back();
+        g.fieldLevel = int(m_fields.size());
         break;
     case Keyword::FieldInstruction:
         g.dest = g.fieldLevel > 0 ? Dest::FieldInstruction : Dest::Skip;
         break;
     case Keyword::FieldResult:
         if (g.fieldLevel > 0) {
-            const QString url = rtf::hyperlinkTarget(m_fieldInstructions[g.fieldLevel - 1]);
-            if (!url.isEmpty()) {
-                m_links.push_back(url);
-                g.link = int(m_links.size()) - 1;
+            Field &field = m_fields[g.fieldLevel - 1];
+            if (!field.resultSeen) {
+                flushBytes();
+                field.resultSeen = true;
+                const QString url = rtf::hyperlinkTarget(field.instruction);
+                field.instruction = QString();
+                if (!url.isEmpty() && url.size() <= MaxLink) {
+                    m_links.push_back(url);
+                    field.link = int(m_links.size()) - 1;
+                }
             }
+            if (field.link >= 0)
+                g.link = field.link;
         }
         break;
     case Keyword::Footnote:
@@ -440,8 +476,10 @@ QString *Reader::textTarget()
         return g.ch.hidden || g.ch.deleted ? nullptr : &m_run;
     case Dest::FontTable:
         return &m_fontName;
-    case Dest::FieldInstruction:
-        return &m_fieldInstructions[g.fieldLevel - 1];
+    case Dest::FieldInstruction: {
+        Field &field = m_fields[g.fieldLevel - 1];
+        return field.resultSeen ? nullptr : &field.instruction;
+    }
     case Dest::AnnotationId:
         return &m_annotationId;
     default:
@@ -796,7 +834,7 @@ void Reader::commitFont()
     flushBytes();
     if (m_fontNumber >= 0) {
         const int cp = rtf::codePageForCharset(m_fontCharset);
-        m_fonts[m_fontNumber] = Font{cp ? cp : m_fontCpg, rtf::cleanText(m_fontName).trimmed()};
+        m_fonts[m_fontNumber] = Font{cp ? cp : m_fontCpg, rtf::cleanText(m_fontName).trimmed().left(MaxFontName)};
         m_lastFontForCodePage = -2;
     }
     m_fontName.clear();
@@ -952,29 +990,46 @@ void Reader::paragraphEnd()
     flow().endParagraph(paragraph(top().para));
 }
 
+// A cell deeper than tables nest ends a paragraph of the cell it is read into; a row
+// there ends nothing more.
 void Reader::cellEnd(int minimumLevel)
 {
     const RtfParaFormat pf = paragraph(top().para, minimumLevel);
-    flow().endCell(pf.tableDepth, pf);
+    if (std::max(top().para.givenDepth(), minimumLevel) > MaxTableDepth)
+        flow().endParagraph(pf);
+    else
+        flow().endCell(pf.tableDepth, pf);
 }
 
 void Reader::rowEnd(int minimumLevel)
 {
     const RtfParaFormat pf = paragraph(top().para, minimumLevel);
-    flow().endRow(pf.tableDepth, pf);
+    if (std::max(top().para.givenDepth(), minimumLevel) <= MaxTableDepth)
+        flow().endRow(pf.tableDepth, pf);
 }
 
 // ---- notes ----
 
+// Numbering starts where \ftnstart says and stops at the largest number.
 QString Reader::footnoteMarkText(bool endnote)
 {
     int &next = endnote ? m_endnoteNext : m_footnoteNext;
-    return rtf::noteNumber(next++, endnote ? m_endnoteStyle : m_footnoteStyle);
+    const int number = next;
+    if (next < INT_MAX)
+        ++next;
+    return rtf::noteNumber(number, endnote ? m_endnoteStyle : m_footnoteStyle);
 }
 
 QString Reader::annotationMarkText(int number) const
 {
-    return QStringLiteral("[%1%2]").arg(rtf::cleanText(m_annotationId).trimmed()).arg(number);
+    return QStringLiteral("[%1%2]").arg(m_initials).arg(number);
+}
+
+// The initials are made once, however many marks show them.
+void Reader::leaveAnnotationId()
+{
+    m_initials = rtf::cleanText(m_annotationId).trimmed().left(MaxInitials);
+    m_annotationId = QString();
 }
 
 // A \chftn in the body. Inside a note it is the note's own mark, which the note
@@ -998,7 +1053,7 @@ void Reader::emitBodyMark(const QString &mark, int noteIndex, const CharState &c
         format.anchor = QStringLiteral("ref-%1").arg(noteIndex + 1);
     }
     m_body.content(paragraph(para));
-    m_sink.text(mark, format);
+    m_body.sink()->text(mark, format);
 }
 
 // A footnote mark with no note after it is numbered as a footnote.
@@ -1016,10 +1071,7 @@ void Reader::startNote(bool annotation)
     m_noteIsAnnotation = annotation;
     m_noteIsEndnote = false;
     m_noteLeading = true;
-    m_note.reset();
-    if (m_options.notes)
-        m_note = std::make_unique<RecordingSink>();
-    m_noteFlow = rtf::Flow(m_note ? static_cast<RtfSink *>(m_note.get()) : &m_discard);
+    m_noteFlow = rtf::Flow(m_options.notes ? static_cast<RtfSink *>(&m_noteCalls) : &m_discard);
     m_flow = &m_noteFlow;
     if (annotation)
         resolveNote();
@@ -1042,14 +1094,11 @@ void Reader::resolveNote()
             emitBodyMark(mark, int(m_notes.size()), m_mark.ch, m_mark.para);
         }
     }
-    if (!m_note)
+    if (!m_options.notes)
         return;
-    RtfCharFormat format;
-    format.anchor = QStringLiteral("note-%1").arg(m_notes.size() + 1);
-    format.link = QStringLiteral("#ref-%1").arg(m_notes.size() + 1);
-    m_noteFlow.content(RtfParaFormat{});
-    m_note->text(mark, format);
-    m_note->text(QStringLiteral(" "), RtfCharFormat{});
+    m_noteFlow.content(RtfParaFormat{});   // the note starts with its mark
+    m_noteStart = m_noteCalls.position();
+    m_noteMarks += mark;
 }
 
 void Reader::endNote(const ParaState &last)
@@ -1057,8 +1106,8 @@ void Reader::endNote(const ParaState &last)
     if (m_noteUnresolved)
         resolveNote();
     m_noteFlow.finish(last.resolved());
-    if (m_note)
-        m_notes.push_back(std::move(m_note));
+    if (m_options.notes)
+        m_notes.push_back({m_noteStart, m_noteCalls.position(), m_noteMarks.size()});
     m_flow = &m_body;
     m_noteLeading = false;
 }
@@ -1084,9 +1133,17 @@ void Reader::finish(const ParaState &last)
     if (!m_body.atEmptyParagraph())
         m_sink.paragraphBreak();
     m_sink.noteSeparator();
-    for (const auto &note : m_notes) {
+    qsizetype markStart = 0;
+    for (std::size_t i = 0; i < m_notes.size(); ++i) {
+        const Note &note = m_notes[i];
         m_sink.paragraphBreak();
-        note->replay(m_sink);
+        RtfCharFormat format;
+        format.anchor = QStringLiteral("note-%1").arg(i + 1);
+        format.link = QStringLiteral("#ref-%1").arg(i + 1);
+        m_sink.text(m_noteMarks.sliced(markStart, note.markEnd - markStart), format);
+        m_sink.text(QStringLiteral(" "), RtfCharFormat{});
+        m_noteCalls.replay(m_sink, note.start, note.end);
+        markStart = note.markEnd;
     }
 }
 
@@ -1097,3 +1154,5 @@ void readRtf(std::string_view data, RtfSink &sink, const RtfReadOptions &options
     Reader reader(sink, options);
     reader.read(data);
 }
+
+} // namespace rtf

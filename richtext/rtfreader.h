@@ -13,6 +13,8 @@
 
 #include <string_view>
 
+namespace rtf {
+
 struct RtfReadOptions {
     // Footnotes, endnotes and annotations after the body. Without them the body keeps
     // the footnote marks and loses the annotation marks.
@@ -23,3 +25,5 @@ struct RtfReadOptions {
 bool looksLikeRtf(std::string_view data);
 
 void readRtf(std::string_view data, RtfSink &sink, const RtfReadOptions &options = {});
+
+} // namespace rtf

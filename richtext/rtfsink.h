@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace rtf {
+
 // Character format of one text run, resolved from the group state: the font is
 // named as the document names it, sizes are in half-points, colours are 0xRRGGBB
 // or -1 for the default.
@@ -64,7 +66,8 @@ struct RtfImage {
 // first paragraph of a cell and endTable() leaves the caller in an empty paragraph
 // after the table. paragraphFormat() gives the current paragraph its format and comes
 // once per paragraph, when its end is known. Tables nest only inside cells, rows only
-// inside tables, cells only inside rows; every begin has its end. Cells come in
+// inside tables, cells only inside rows; every begin has its end. Every table has at
+// least one row, and all its rows have the same number of cells. Cells come in
 // reading order; a right-to-left table reads from its right edge.
 class RtfSink {
 public:
@@ -83,3 +86,5 @@ public:
     virtual void endRow() = 0;
     virtual void endTable() = 0;
 };
+
+} // namespace rtf

@@ -4,6 +4,8 @@
 #include "richtext/richtextfile.h"
 #include "richtext/textsink.h"
 
+namespace rtf {
+
 void TextOnlyDocument::loadFromFile(const QString &path)
 {
     RtfTextSink sink;
@@ -22,3 +24,5 @@ int TextOnlyDocument::find(const QString &query, int start, int length) const
 {
     return findInRawText(m_text, query, start, length);
 }
+
+} // namespace rtf

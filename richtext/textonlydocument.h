@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace rtf {
+
 class TextOnlyDocument {
 public:
     // Replaces the text by the file read as RTF, else as plain text in code page 1256;
@@ -21,3 +23,5 @@ public:
 private:
     QString m_text;
 };
+
+} // namespace rtf

@@ -1,6 +1,6 @@
 #include "richtext/textsink.h"
 
-#include <algorithm>
+namespace rtf {
 
 namespace {
 constexpr QChar ParagraphSeparator(0x2029);
@@ -9,11 +9,16 @@ constexpr QChar TableEnd(0xFDD1);
 constexpr QChar ObjectReplacement(0xFFFC);
 } // namespace
 
+// Text goes to the open cell of the innermost right-to-left table, if any, since that
+// row is written out only at its end; else straight into the document's text.
 QString &RtfTextSink::current()
 {
-    if (m_tables.empty() || m_tables.back().rows.empty() || m_tables.back().rows.back().empty())
+    if (m_waiting == 0)
         return m_text;
-    return m_tables.back().rows.back().back();
+    for (auto table = m_tables.rbegin(); table != m_tables.rend(); ++table)
+        if (table->rightToLeft && !table->row.empty())
+            return table->row.back();
+    return m_text;
 }
 
 void RtfTextSink::text(const QString &run, const RtfCharFormat &)
@@ -34,33 +39,44 @@ void RtfTextSink::paragraphBreak()
 void RtfTextSink::beginTable(bool rightToLeft)
 {
     m_tables.push_back({rightToLeft, {}});
+    if (rightToLeft)
+        ++m_waiting;
 }
 
 void RtfTextSink::beginRow()
 {
-    m_tables.back().rows.emplace_back();
+    m_tables.back().row.clear();
 }
 
 void RtfTextSink::beginCell()
 {
-    m_tables.back().rows.back().emplace_back();
+    Table &table = m_tables.back();
+    if (table.rightToLeft)
+        table.row.emplace_back();
+    else
+        current() += CellStart;
+}
+
+void RtfTextSink::endRow()
+{
+    Table &table = m_tables.back();
+    if (!table.rightToLeft)
+        return;
+    std::vector<QString> row = std::move(table.row);
+    table.row.clear();
+    QString &out = current();
+    for (auto cell = row.rbegin(); cell != row.rend(); ++cell) {
+        out += CellStart;
+        out += *cell;
+    }
 }
 
 void RtfTextSink::endTable()
 {
-    const Table table = std::move(m_tables.back());
+    if (m_tables.back().rightToLeft)
+        --m_waiting;
     m_tables.pop_back();
-    std::size_t columns = 0;
-    for (const Row &row : table.rows)
-        columns = std::max(columns, row.size());
-    QString &out = current();
-    for (const Row &row : table.rows) {
-        for (std::size_t column = 0; column < columns; ++column) {
-            const std::size_t cell = table.rightToLeft ? columns - 1 - column : column;
-            out += CellStart;
-            if (cell < row.size())
-                out += row[cell];
-        }
-    }
-    out += TableEnd;
+    current() += TableEnd;
 }
+
+} // namespace rtf

@@ -71,17 +71,17 @@ void RichTextView::setUpDocument(QTextDocument *doc) const
 
 void RichTextView::loadFromFile(const QString &path)
 {
-    loadDocument([&path](RtfSink &sink) { readRichTextFile(path, sink); });
+    loadDocument([&path](rtf::RtfSink &sink) { rtf::readRichTextFile(path, sink); });
 }
 
 void RichTextView::loadFromBytes(const QByteArray &bytes)
 {
-    loadDocument([&bytes](RtfSink &sink) {
-        readRichText(std::string_view(bytes.constData(), std::size_t(bytes.size())), sink);
+    loadDocument([&bytes](rtf::RtfSink &sink) {
+        rtf::readRichText(std::string_view(bytes.constData(), std::size_t(bytes.size())), sink);
     });
 }
 
-void RichTextView::loadDocument(const std::function<void(RtfSink &sink)> &read)
+void RichTextView::loadDocument(const std::function<void(rtf::RtfSink &sink)> &read)
 {
     // Built apart from the view, so that it is laid out once, when shown.
     auto doc = std::make_unique<QTextDocument>(this);
@@ -92,7 +92,7 @@ void RichTextView::loadDocument(const std::function<void(RtfSink &sink)> &read)
     doc->setPageSize(QSizeF(0, 0));
     doc->setDefaultFont(font());
     {
-        RtfDocumentSink sink(doc.get());
+        rtf::RtfDocumentSink sink(doc.get());
         read(sink);
     }
     carryLayoutResolution(doc.get());
@@ -152,7 +152,7 @@ void RichTextView::setSelLength(int length)
 
 int RichTextView::find(const QString &query, int start, int length) const
 {
-    return findInRawText(text(), query, start, length);
+    return rtf::findInRawText(text(), query, start, length);
 }
 
 void RichTextView::scrollCaretIntoView()

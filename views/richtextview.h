@@ -11,7 +11,9 @@
 
 class QPrinter;
 class QTextCursor;
+namespace rtf {
 class RtfSink;
+}
 
 namespace risala {
 
@@ -79,7 +81,7 @@ private:
     void moveByPage(bool down, bool select);
     void showMovedCursor(const QTextCursor &cursor, bool select);
     // Replaces the whole document by what read writes into the sink it is given.
-    void loadDocument(const std::function<void(RtfSink &sink)> &read);
+    void loadDocument(const std::function<void(rtf::RtfSink &sink)> &read);
     void setUpDocument(QTextDocument *document) const;
     void watchText(QTextDocument *document);
     void carryLayoutResolution(QTextDocument *document) const;

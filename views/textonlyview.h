@@ -14,10 +14,10 @@ class TextOnlyView : public QWidget {
 public:
     explicit TextOnlyView(QWidget *parent = nullptr) : QWidget(parent) { hide(); }
 
-    TextOnlyDocument &document() { return m_document; }
+    rtf::TextOnlyDocument &document() { return m_document; }
 
 private:
-    TextOnlyDocument m_document;
+    rtf::TextOnlyDocument m_document;
 };
 
 } // namespace risala

@@ -10,6 +10,8 @@
 
 #include <numeric>
 
+using namespace rtf;
+
 using namespace risala;
 using namespace risala::test;
 

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace rtf;
+
 namespace {
 
 struct Timing {

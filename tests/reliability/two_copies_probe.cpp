@@ -18,6 +18,8 @@
 #include <cstring>
 #include <optional>
 
+using namespace rtf;
+
 using namespace risala;
 
 int main(int argc, char **argv)

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+using namespace rtf;
+
 namespace {
 
 class MarkedTextSink : public RtfTextSink {
@@ -30,6 +32,17 @@ QString readAsLines(const QByteArray &rtf, bool notes = true)
     return rawTextAsLines(sink.rawText());
 }
 
+// The raw text with its structure shown: '|' starts a cell, ']' ends a table and '/'
+// ends a paragraph.
+QString readAsStructure(const QByteArray &rtf)
+{
+    RtfTextSink sink;
+    readRtf(std::string_view(rtf.constData(), std::size_t(rtf.size())), sink);
+    QString text = sink.rawText();
+    text.replace(QChar(0xFDD0), u'|').replace(QChar(0xFDD1), u']').replace(QChar(0x2029), u'/');
+    return text;
+}
+
 } // namespace
 
 class TestRtfReader : public QObject {
@@ -38,6 +51,8 @@ class TestRtfReader : public QObject {
 private slots:
     void readsRule_data();
     void readsRule();
+    void readsTables_data();
+    void readsTables();
     void survivesBrokenInput_data();
     void survivesBrokenInput();
     void recognisesRtf();
@@ -115,10 +130,9 @@ void TestRtfReader::readsRule_data()
     QTest::newRow("table cells")
         << QByteArray(R"({\rtf1 before\par\trowd\cellx100\cellx200\pard\intbl x\cell y\cell\row\pard after\par})")
         << true << u"before\nx\ny\nafter"_qs;
-    QTest::newRow("right-to-left table reads from its right edge, short row filled at the left")
-        << QByteArray(R"({\rtf1\trowd\rtlrow\cellx100\cellx200\pard\intbl\rtlpar a\cell b\cell\row)"
-                      R"(\trowd\rtlrow\cellx100\pard\intbl\rtlpar c\cell\row})")
-        << true << u"\nb\na\n\nc\n"_qs;
+    QTest::newRow("right-to-left table reads from its right edge")
+        << QByteArray(R"({\rtf1\trowd\rtlrow\cellx100\cellx200\pard\intbl\rtlpar a\cell b\cell\row})")
+        << true << u"\nb\na\n"_qs;
     QTest::newRow("nested table")
         << QByteArray(R"({\rtf1\trowd\cellx500\pard\intbl\itap1 outer\par\pard\intbl\itap2 in1\nestcell in2\nestcell)"
                       R"({\*\nesttableprops\trowd\cellx100\cellx200\nestrow}{\nonesttables fallback})"
@@ -156,6 +170,42 @@ void TestRtfReader::readsRule()
     QFETCH(bool, notes);
     QFETCH(QString, expected);
     QCOMPARE(readAsLines(rtf, notes), expected);
+}
+
+void TestRtfReader::readsTables_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray two(R"(\trowd\cellx100\cellx200\pard\intbl )");
+    QTest::newRow("rows with as many cells share a table")
+        << QByteArray(R"({\rtf1 )" + two + R"(a\cell b\cell\row )" + two + R"(c\cell d\cell\row})") << u"|a|b|c|d]"_qs;
+    QTest::newRow("a row with fewer cells than the one before is a table of its own")
+        << QByteArray(R"({\rtf1 )" + two + R"(a\cell b\cell\row\intbl c\cell\row\intbl d\cell\row})")
+        << u"|a|b]|c|d]"_qs;
+    QTest::newRow("a row with more cells than the one before is a table of its own")
+        << QByteArray(R"({\rtf1\intbl a\cell\row\intbl b\cell c\cell\row})") << u"|a]|b|c]"_qs;
+    QTest::newRow("right-to-left rows of their own read from their right edge")
+        << QByteArray(R"({\rtf1\trowd\rtlrow\pard\intbl\rtlpar a\cell b\cell\row\intbl\rtlpar c\cell\row})")
+        << u"|b|a]|c]"_qs;
+    QTest::newRow("a nested row with fewer cells is a nested table of its own")
+        << QByteArray(R"({\rtf1\pard\intbl\itap2 a\nestcell b\nestcell\nestrow c\nestcell\nestrow\itap1\cell\row})")
+        << u"||a|b]|c]]"_qs;
+    QByteArray rows(R"({\rtf1 )");
+    for (int i = 0; i < 1'001; ++i)
+        rows += R"(\intbl b\cell\row)";
+    QTest::newRow("a table ends after 1,000 rows, the next row starts another")
+        << rows + "}" << QString(u"|b"_qs).repeated(1'000) + u"]|b]"_qs;
+    QTest::newRow("tables nested deeper than four read into the fourth, a paragraph a cell")
+        << QByteArray(R"({\rtf1\pard\intbl\itap6 a\nestcell b\nestcell\nestrow\itap4 c\nestcell\nestrow})")
+        << u"||||a/b/c]]]]"_qs;
+}
+
+void TestRtfReader::readsTables()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QCOMPARE(readAsStructure(rtf), expected);
 }
 
 void TestRtfReader::survivesBrokenInput_data()

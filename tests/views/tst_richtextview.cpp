@@ -29,6 +29,8 @@
 #include <climits>
 #include <stdexcept>
 
+using namespace rtf;
+
 using namespace risala;
 
 namespace {

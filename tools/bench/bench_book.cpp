@@ -58,8 +58,8 @@ void BM_RtfToDocument(benchmark::State &state)
     int characters = 0;
     for (auto _ : state) {
         QTextDocument document;
-        RtfDocumentSink sink(&document);
-        readRtf(data, sink);
+        rtf::RtfDocumentSink sink(&document);
+        rtf::readRtf(data, sink);
         characters = document.characterCount();
         benchmark::DoNotOptimize(characters);
     }
@@ -73,8 +73,8 @@ void BM_RtfToText(benchmark::State &state)
     const std::string_view data = chapterData(int(state.range(0)));
     qsizetype length = 0;
     for (auto _ : state) {
-        RtfTextSink sink;
-        readRtf(data, sink);
+        rtf::RtfTextSink sink;
+        rtf::readRtf(data, sink);
         length = sink.rawText().size();
         benchmark::DoNotOptimize(length);
     }

@@ -52,8 +52,8 @@ const QString &chapterText(int n)
         std::array<QString, kChapters> read;
         for (int i = 0; i < kChapters; ++i) {
             const QByteArray &bytes = chapterBytes(i + 1);
-            RtfTextSink sink;
-            readRtf(std::string_view(bytes.constData(), std::size_t(bytes.size())), sink);
+            rtf::RtfTextSink sink;
+            rtf::readRtf(std::string_view(bytes.constData(), std::size_t(bytes.size())), sink);
             read[i] = sink.rawText();
         }
         return read;

@@ -2,7 +2,8 @@
 // A sink that holds the reader to the call order every sink relies on (rtfsink.h):
 // rows only inside tables, cells only inside rows, tables only at the top or inside a
 // cell, content only at the top or inside a cell, every begin with its end, one note
-// separator at the top. It passes each call on, so the sink behind it sees the same
+// separator at the top, at least one row in a table and as many cells in each of its
+// rows as in its first. It passes each call on, so the sink behind it sees the same
 // document; a broken order aborts, which the fuzzer reports with the input.
 
 #include "richtext/rtfsink.h"
@@ -11,9 +12,9 @@
 #include <cstdlib>
 #include <vector>
 
-class CheckingSink : public RtfSink {
+class CheckingSink : public rtf::RtfSink {
 public:
-    explicit CheckingSink(RtfSink &next) : m_next(next) {}
+    explicit CheckingSink(rtf::RtfSink &next) : m_next(next) {}
 
     // Call after the reader has returned.
     void checkFinished() const
@@ -22,19 +23,19 @@ public:
             fail("the document ended inside a table");
     }
 
-    void text(const QString &run, const RtfCharFormat &format) override
+    void text(const QString &run, const rtf::RtfCharFormat &format) override
     {
         expectContentPlace("text");
         if (run.isEmpty())
             fail("an empty text run");
         m_next.text(run, format);
     }
-    void image(const RtfImage &image, const RtfCharFormat &format) override
+    void image(const rtf::RtfImage &image, const rtf::RtfCharFormat &format) override
     {
         expectContentPlace("image");
         m_next.image(image, format);
     }
-    void paragraphFormat(const RtfParaFormat &format) override
+    void paragraphFormat(const rtf::RtfParaFormat &format) override
     {
         expectContentPlace("paragraphFormat");
         if (format.tableDepth < 0)
@@ -59,18 +60,21 @@ public:
     {
         expectContentPlace("beginTable");
         m_open.push_back(Open::Table);
+        m_tables.push_back({});
         m_next.beginTable(rightToLeft);
     }
     void beginRow() override
     {
         expectInnermost(Open::Table, "beginRow");
         m_open.push_back(Open::Row);
+        m_tables.back().cells = 0;
         m_next.beginRow();
     }
     void beginCell() override
     {
         expectInnermost(Open::Row, "beginCell");
         m_open.push_back(Open::Cell);
+        ++m_tables.back().cells;
         m_next.beginCell();
     }
     void endCell() override
@@ -83,12 +87,20 @@ public:
     {
         expectInnermost(Open::Row, "endRow");
         m_open.pop_back();
+        Table &table = m_tables.back();
+        if (table.columns < 0)
+            table.columns = table.cells;
+        else if (table.cells != table.columns)
+            fail("a row with another number of cells than the table's first");
         m_next.endRow();
     }
     void endTable() override
     {
         expectInnermost(Open::Table, "endTable");
         m_open.pop_back();
+        if (m_tables.back().columns < 0)
+            fail("a table without rows");
+        m_tables.pop_back();
         m_next.endTable();
     }
 
@@ -115,7 +127,13 @@ private:
         }
     }
 
-    RtfSink &m_next;
+    struct Table {
+        int columns = -1;   // cells of the first row, once it has ended
+        int cells = 0;      // of the open row
+    };
+
+    rtf::RtfSink &m_next;
     std::vector<Open> m_open;
+    std::vector<Table> m_tables;
     bool m_separated = false;
 };

@@ -30,16 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     for (bool notes : {true, false}) {
-        RtfTextSink sink;
+        rtf::RtfTextSink sink;
         CheckingSink checked(sink);
-        readRtf(bytes, checked, RtfReadOptions{notes});
+        rtf::readRtf(bytes, checked, rtf::RtfReadOptions{notes});
         checked.checkFinished();
         checkText(sink.rawText());
-        rawTextAsLines(sink.rawText());
+        rtf::rawTextAsLines(sink.rawText());
     }
-    RtfTextSink plain;
+    rtf::RtfTextSink plain;
     CheckingSink checked(plain);
-    readPlainText(bytes, checked);
+    rtf::readPlainText(bytes, checked);
     checked.checkFinished();
     checkText(plain.rawText());
     return 0;

@@ -32,13 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     QTextDocument document;
     {
-        RtfDocumentSink sink(&document);
+        rtf::RtfDocumentSink sink(&document);
         CheckingSink checked(sink);
-        readRtf(bytes, checked);
+        rtf::readRtf(bytes, checked);
         checked.checkFinished();
     }
-    RtfTextSink text;
-    readRtf(bytes, text);
+    rtf::RtfTextSink text;
+    rtf::readRtf(bytes, text);
     if (document.toRawText() != text.rawText()) {
         std::fprintf(stderr, "the sinks disagree\n");
         std::abort();

@@ -84,7 +84,7 @@ std::optional<std::string> readDocument(const char *path, bool standardInput, in
 
 // Prints one document's text; false (with the reason on standard error) when it
 // could not be read.
-bool printDocument(const char *name, bool standardInput, const RtfReadOptions &options)
+bool printDocument(const char *name, bool standardInput, const rtf::RtfReadOptions &options)
 {
     const char *shown = standardInput ? "standard input" : name;
     int error = 0;
@@ -94,13 +94,13 @@ bool printDocument(const char *name, bool standardInput, const RtfReadOptions &o
         return false;
     }
     try {
-        RtfTextSink sink;
+        rtf::RtfTextSink sink;
         const std::string_view data(*bytes);
-        if (looksLikeRtf(data))
-            readRtf(data, sink, options);
+        if (rtf::looksLikeRtf(data))
+            rtf::readRtf(data, sink, options);
         else
-            readPlainText(data, sink);
-        const QByteArray out = (rawTextAsLines(sink.rawText()) + u'\n').toUtf8();
+            rtf::readPlainText(data, sink);
+        const QByteArray out = (rtf::rawTextAsLines(sink.rawText()) + u'\n').toUtf8();
         std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
         return true;
     } catch (const std::exception &e) {
@@ -123,7 +123,7 @@ int usageError(const char *what, const char *argument)
 
 int main(int argc, char **argv)
 {
-    RtfReadOptions options;
+    rtf::RtfReadOptions options;
     std::vector<const char *> files;
     bool optionsEnd = false;
     for (int i = 1; i < argc; ++i) {
