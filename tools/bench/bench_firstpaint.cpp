@@ -109,8 +109,8 @@ std::unique_ptr<QTextDocument> prebuiltChapter(int n, const QFont &font)
     document->setPageSize(QSizeF(0, 0));
     document->setDefaultFont(font);
     const QByteArray &bytes = risala::bench::chapterBytes(n);
-    RtfDocumentSink sink(document.get());
-    readRtf(std::string_view(bytes.constData(), std::size_t(bytes.size())), sink);
+    rtf::RtfDocumentSink sink(document.get());
+    rtf::readRtf(std::string_view(bytes.constData(), std::size_t(bytes.size())), sink);
     return document;
 }
 

@@ -57,8 +57,8 @@ int main(int argc, char **argv)
         QTextOption option = view.document()->defaultTextOption();
         option.setTextDirection(Qt::RightToLeft);
         view.document()->setDefaultTextOption(option);
-        RtfDocumentSink sink(view.document());
-        readRtf(std::string_view(chapter.constData(), std::size_t(chapter.size())), sink);
+        rtf::RtfDocumentSink sink(view.document());
+        rtf::readRtf(std::string_view(chapter.constData(), std::size_t(chapter.size())), sink);
     }
     chapter = QByteArray();
     window.show();
