@@ -1,5 +1,7 @@
 #include "richtext/codepage.h"
 
+#include "richtext/textrun.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
@@ -93,7 +95,40 @@ bool isAscii(std::string_view bytes)
     return true;
 }
 
+bool hasControls(std::string_view bytes)
+{
+    bool controls = false;
+    for (char c : bytes)
+        controls |= static_cast<unsigned char>(c) < 0x20;
+    return controls;
+}
+
 } // namespace
+
+// The table of a page of one byte a character, or none for any other page: what the
+// converter makes of each byte on its own, which for such a page is what it makes of
+// that byte anywhere in a run.
+std::shared_ptr<const CodePageDecoder::ByteTable> CodePageDecoder::tableOf(UConverter *conv)
+{
+    if (!conv || ucnv_getMinCharSize(conv) != 1 || ucnv_getMaxCharSize(conv) != 1)
+        return nullptr;
+    auto table = std::make_shared<ByteTable>();
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const char *source = &byte;
+        UChar units[4];
+        UChar *target = units;
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_toUnicode(conv, &target, units + 4, &source, &byte + 1, nullptr, true, &status);
+        ucnv_reset(conv);
+        const auto count = target - units;
+        if (U_FAILURE(status) || count > 1)
+            return nullptr;   // not a simple page after all: ICU reads it
+        table->unit[b] = count == 1 ? char32_t(units[0]) : ByteTable::Undefined;
+        table->plain[b] = count == 0 || isPlainText(units[0]);
+    }
+    return table;
+}
 
 CodePageDecoder::~CodePageDecoder()
 {
@@ -102,44 +137,68 @@ CodePageDecoder::~CodePageDecoder()
             ucnv_close(entry.converter);
 }
 
-UConverter *CodePageDecoder::converter(int codePage)
+const CodePageDecoder::Entry &CodePageDecoder::entry(int codePage)
 {
+    if (codePage == m_lastCodePage)
+        return *m_last;
+    const int asked = codePage;
     // Code page numbers are 16 bits wide; anything else names none.
     if (codePage <= 0 || codePage > 0xFFFF)
         codePage = 1252;
-    if (const auto it = m_converters.find(codePage); it != m_converters.end())
-        return it->second.converter;
-    if (UConverter *conv = openConverter(codePage)) {
-        m_converters.emplace(codePage, Entry{conv, true});
-        return conv;
+    auto it = m_converters.find(codePage);
+    if (it == m_converters.end()) {
+        if (UConverter *conv = openConverter(codePage)) {
+            it = m_converters.emplace(codePage, Entry{conv, true, tableOf(conv)}).first;
+        } else {
+            const Entry standIn = codePage != 1252 ? entry(nearestKnownCodePage(codePage))
+                                                   : Entry{nullptr, false, nullptr};
+            it = m_converters.emplace(codePage, Entry{standIn.converter, false, standIn.table}).first;
+        }
     }
-    UConverter *standIn = codePage != 1252 ? converter(nearestKnownCodePage(codePage)) : nullptr;
-    m_converters.emplace(codePage, Entry{standIn, false});
-    return standIn;
+    // The map's entries stay where they are as others are added.
+    m_lastCodePage = asked;
+    m_last = &it->second;
+    return *m_last;
 }
 
-void CodePageDecoder::decode(std::string_view bytes, int codePage, QString &out)
+bool CodePageDecoder::decode(std::string_view bytes, int codePage, QString &out)
 {
     if (bytes.empty())
-        return;
+        return true;
     if (codePage == SymbolCodePage) {
         for (char c : bytes) {
             const auto b = static_cast<unsigned char>(c);
             out.append(QChar(b < 0x20 ? char16_t(b) : char16_t(0xF000 + b)));
         }
-        return;
+        return false;
     }
     // Every code page a document may name agrees with ASCII below 0x80.
     if (isAscii(bytes)) {
         out.append(QLatin1StringView(bytes.data(), qsizetype(bytes.size())));
-        return;
+        return !hasControls(bytes);
     }
-    UConverter *conv = converter(codePage);
+    const Entry &page = entry(codePage);
+    UConverter *conv = page.converter;
     if (!conv) {
         out.append(QString::fromLatin1(bytes.data(), qsizetype(bytes.size())));
-        return;
+        return false;
     }
     const qsizetype start = out.size();
+    if (page.table) {
+        out.resize(start + qsizetype(bytes.size()));
+        char16_t *target = reinterpret_cast<char16_t *>(out.data()) + start;
+        char16_t *const targetStart = target;
+        bool plain = true;
+        for (char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            const char32_t unit = page.table->unit[b];
+            *target = char16_t(unit);
+            target += unit != ByteTable::Undefined;
+            plain &= page.table->plain[b];
+        }
+        out.resize(start + (target - targetStart));
+        return plain;
+    }
     // No code page turns one byte into more than two UTF-16 units.
     out.resize(start + qsizetype(bytes.size()) * 2);
     UChar *target = reinterpret_cast<UChar *>(out.data()) + start;
@@ -150,6 +209,7 @@ void CodePageDecoder::decode(std::string_view bytes, int codePage, QString &out)
                    nullptr, true, &status);
     ucnv_reset(conv);
     out.resize(start + (target - targetStart));
+    return false;
 }
 
 } // namespace rtf

@@ -113,14 +113,6 @@ constexpr auto keywordTable = [] {
 // table built at compile time rather than by searching. A slot holds the word's
 // length and its first eight letters as one number, so that most words are told
 // apart without comparing strings; the hash mixes the same number.
-constexpr std::uint64_t namePrefix(std::string_view name)
-{
-    std::uint64_t prefix = 0;
-    const std::size_t n = name.size() < 8 ? name.size() : 8;
-    for (std::size_t i = 0; i < n; ++i)
-        prefix |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
-    return prefix;
-}
 
 constexpr std::size_t SlotCount = 1024;   // a power of two, well over twice the words
 
@@ -149,9 +141,10 @@ constexpr auto slots = [] {
 
 } // namespace
 
-Keyword lookupKeyword(std::string_view name)
+Keyword lookupKeyword(const WordName &word)
 {
-    const std::uint64_t prefix = namePrefix(name);
+    const std::string_view name = word.text;
+    const std::uint64_t prefix = word.prefix;
     for (std::size_t slot = hashSlot(prefix, name.size());; slot = (slot + 1) & (SlotCount - 1)) {
         const Slot &entry = slots[slot];
         if (entry.index < 0)

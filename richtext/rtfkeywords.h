@@ -41,6 +41,24 @@ enum class Keyword : std::uint16_t {
     PngBlip, JpegBlip, PictureGoalWidth, PictureGoalHeight, PictureScaleX, PictureScaleY,
 };
 
-Keyword lookupKeyword(std::string_view name);
+// A control word's name, with its first eight letters packed into one number (the
+// first letter in the lowest byte), which the lookup hashes and compares at once; the
+// tokenizer packs them as it reads the letters.
+struct WordName {
+    std::string_view text;
+    std::uint64_t prefix;
+};
+
+constexpr std::uint64_t namePrefix(std::string_view name)
+{
+    std::uint64_t prefix = 0;
+    const std::size_t n = name.size() < 8 ? name.size() : 8;
+    for (std::size_t i = 0; i < n; ++i)
+        prefix |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+    return prefix;
+}
+
+Keyword lookupKeyword(const WordName &name);
+inline Keyword lookupKeyword(std::string_view name) { return lookupKeyword(WordName{name, namePrefix(name)}); }
 
 } // namespace rtf

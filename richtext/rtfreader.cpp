@@ -125,9 +125,8 @@ public:
     // Tokenizer callbacks.
     void groupOpen();
     void groupClose();
-    void controlWord(std::string_view name, bool hasParam, std::int32_t param);
+    void controlWord(const rtf::WordName &name, bool hasParam, std::int32_t param);
     void controlSymbol(char symbol);
-    void hexBytes(std::string_view bytes);
     void binary(std::string_view bytes);
     void text(std::string_view bytes);
 
@@ -228,6 +227,8 @@ private:
     int m_bytesCodePage = 0;
     QString *m_bytesTarget = nullptr;
     QString m_run;
+    QString m_emitting;         // the run being given to the sink
+    bool m_runUnchecked = false;    // the run may hold what cleanText() takes out
     CharState m_runState;
     int m_runLink = -1;
     bool m_runIsListLabel = false;
@@ -510,6 +511,8 @@ void Reader::addUnit(char16_t unit)
     flushBytes();
     if (target == &m_run && m_run.isEmpty())
         startRun();
+    if (target == &m_run && !rtf::isPlainText(unit))
+        m_runUnchecked = true;
     target->append(QChar(unit));
 }
 
@@ -533,7 +536,9 @@ void Reader::flushBytes()
 {
     if (m_bytes.empty())
         return;
-    m_decoder.decode(m_bytes, m_bytesCodePage, *m_bytesTarget);
+    const bool plain = m_decoder.decode(m_bytes, m_bytesCodePage, *m_bytesTarget);
+    if (m_bytesTarget == &m_run && !plain)
+        m_runUnchecked = true;
     m_bytes.clear();
 }
 
@@ -542,8 +547,17 @@ void Reader::flushRun()
     flushBytes();
     if (m_run.isEmpty())
         return;
-    QString run = rtf::cleanText(m_run);
-    m_run.clear();
+    // The run goes out from a buffer of its own; both buffers keep their room for the
+    // runs that follow (unless a sink keeps the text it was given).
+    m_run.swap(m_emitting);
+    QString &run = m_emitting;
+    const struct Emptied {
+        QString &run;
+        ~Emptied() { run.resize(0); }
+    } emptied{run};
+    if (m_runUnchecked && rtf::firstToTakeOut(run) != run.size())
+        run = rtf::cleanText(run);
+    m_runUnchecked = false;
     if (m_runIsListLabel && runCodePage(m_runState) == rtf::SymbolCodePage)
         rtf::showSymbolsAsBullets(run);   // a symbol font's glyphs cannot be shown
     if (m_flow != &m_body && m_noteLeading) {
@@ -590,20 +604,6 @@ void Reader::text(std::string_view bytes)
     }
 }
 
-// Each escape is one character, so the \uc fallback skips one byte per escape; the
-// rest goes on as text, which is read byte by byte alike whether it comes in one
-// piece or many.
-void Reader::hexBytes(std::string_view bytes)
-{
-    if (done())
-        return;
-    const std::size_t skipped = std::min(std::size_t(m_fallbackLeft), bytes.size());
-    m_fallbackLeft -= int(skipped);
-    bytes.remove_prefix(skipped);
-    if (!bytes.empty())
-        text(bytes);
-}
-
 void Reader::binary(std::string_view bytes)
 {
     if (done() || skippingFallback())
@@ -644,7 +644,7 @@ void Reader::controlSymbol(char symbol)
     }
 }
 
-void Reader::controlWord(std::string_view name, bool hasParam, std::int32_t param)
+void Reader::controlWord(const rtf::WordName &name, bool hasParam, std::int32_t param)
 {
     if (done() || skippingFallback())
         return;

@@ -4,14 +4,6 @@ namespace rtf {
 
 namespace {
 
-// Everything from the space up to the soft hyphen, and from just after it up to the
-// paragraph separator, is kept as it is: that covers Latin and Arabic text, and lets
-// the common case pass with one or two comparisons.
-bool isPlainlyWanted(char16_t c)
-{
-    return (c >= 0x20 && c < 0x00AD) || (c > 0x00AD && c < 0x2029);
-}
-
 bool isUnwanted(char16_t c)
 {
     return (c < 0x20 && c != u'\t') || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC
@@ -20,16 +12,32 @@ bool isUnwanted(char16_t c)
 
 } // namespace
 
+qsizetype firstToTakeOut(QStringView run)
+{
+    const qsizetype n = run.size();
+    const char16_t *data = run.utf16();
+    qsizetype i = 0;
+    // Sixteen characters at a time while all of them are plainly wanted.
+    constexpr qsizetype Block = 16;
+    for (; i + Block <= n; i += Block) {
+        bool others = false;
+        for (qsizetype k = 0; k < Block; ++k)
+            others |= !isPlainText(data[i + k]);
+        if (others)
+            break;
+    }
+    for (; i < n; ++i) {
+        const char16_t c = data[i];
+        if (!isPlainText(c) && (isUnwanted(c) || QChar::isSurrogate(c)))
+            break;
+    }
+    return i;
+}
+
 QString cleanText(const QString &run)
 {
     const qsizetype n = run.size();
-    qsizetype i = 0;
-    const QChar *data = run.constData();
-    for (; i < n; ++i) {
-        const char16_t c = data[i].unicode();
-        if (!isPlainlyWanted(c) && (isUnwanted(c) || QChar::isSurrogate(c)))
-            break;
-    }
+    qsizetype i = firstToTakeOut(run);
     if (i == n)
         return run;   // the usual case: nothing to take out
     QString out;
