@@ -128,18 +128,24 @@ QByteArray readStagingFile(const FileDescriptor &dir, const QString &fileName)
     struct stat info {};
     if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throwLoadError();
-    QByteArray bytes;
-    bytes.reserve(qsizetype(info.st_size));
-    char buffer[4096];
+    // Read straight into the array, sized by the file's length and one byte more, so
+    // that the end of the file shows in the second read; a file that grows meanwhile
+    // is read on to its end all the same.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype size = 0;
     for (;;) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (size == bytes.size())
+            bytes.resize(size + size / 2 + 4096);
+        const ssize_t count = ::read(file.get(), bytes.data() + size, std::size_t(bytes.size() - size));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             throwLoadError();
-        if (count == 0)
+        if (count == 0) {
+            bytes.truncate(size);
             return bytes;
-        bytes.append(buffer, qsizetype(count));
+        }
+        size += count;
     }
 }
 

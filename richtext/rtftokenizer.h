@@ -143,8 +143,8 @@ void tokenize(std::string_view input, Handler &handler)
         if (end - q < 4 || q[0] != '\\' || q[1] != '\'')
             return false;
         const int high = hexValue(q[2]);
-        const int low = high >= 0 ? hexValue(q[3]) : -1;
-        if (low < 0)
+        const int low = hexValue(q[3]);
+        if ((high | low) < 0)   // either is no hex digit
             return false;
         byte = static_cast<char>(high * 16 + low);
         return true;
@@ -162,8 +162,14 @@ void tokenize(std::string_view input, Handler &handler)
         }
         char escaped;
         if (c == '\\' && escapeAt(p, escaped)) {
-            text.byte(escaped);
-            p += 4;
+            // Escapes come in runs (encoded text, line breaks between them): read the
+            // run in one go.
+            do {
+                text.byte(escaped);
+                p += 4;
+                while (p < end && isIgnored(*p))
+                    ++p;
+            } while (escapeAt(p, escaped));
             continue;
         }
         ++p;
