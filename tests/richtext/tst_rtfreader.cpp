@@ -89,6 +89,10 @@ void TestRtfReader::readsRule_data()
         << QByteArray(R"({\rtf1\uc1\u1575?\u1604?})") << true << u"ال"_qs;
     QTest::newRow("\\uc2 skips two escaped bytes")
         << QByteArray(R"({\rtf1\uc2\u12354\'82\'a0x})") << true << u"あx"_qs;
+    QTest::newRow("\\uc2 fallback of an escaped byte and a plain one, across a line break")
+        << QByteArray("{\\rtf1\\ansicpg1256\\uc2\\u1575\\'c7\r\nb\\'e1 \\'e3}") << true << u"ال م"_qs;
+    QTest::newRow("escaped words and plain spaces, line breaks anywhere between")
+        << QByteArray("{\\rtf1\\ansicpg1256 \\'e3\r\n\\'d1 \\'cd\\'c8\r\n.\\'c7}") << true << u"مر حب.ا"_qs;
     QTest::newRow("\\uc0 skips nothing")
         << QByteArray(R"({\rtf1\uc0\u1575 a})") << true << u"اa"_qs;
     QTest::newRow("\\uc holds in its group only")
