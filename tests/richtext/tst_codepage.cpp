@@ -40,8 +40,8 @@ private slots:
         QTest::addColumn<QByteArray>("converter");
         QTest::newRow("Arabic") << 1256 << QByteArray("windows-1256");
         QTest::newRow("Western") << 1252 << QByteArray("windows-1252");
-        QTest::newRow("Hebrew") << 1255 << QByteArray("windows-1255");
-        QTest::newRow("Thai, with undefined bytes") << 874 << QByteArray("windows-874");
+        QTest::newRow("Hebrew, with undefined bytes") << 1255 << QByteArray("windows-1255");
+        QTest::newRow("Thai") << 874 << QByteArray("windows-874");
         QTest::newRow("DOS") << 437 << QByteArray("cp437");
         QTest::newRow("Mac Roman") << 10000 << QByteArray("windows-10000");
         QTest::newRow("Shift JIS, two bytes a character") << 932 << QByteArray("windows-932");
