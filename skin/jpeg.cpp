@@ -98,31 +98,44 @@ QImage decodeJpeg(const QByteArray &data, const QString &name)
     return image;
 }
 
-void decodeJpegRows(const QByteArray &data, const QString &name, int first, int last, const JpegStrip &strip)
+void decodeJpegArea(const QByteArray &data, const QString &name, const QRect &area, const JpegStrip &strip)
 {
     QImage buffer;   // out here for the same reason as decodeJpeg's image
     withDecompressor(data, name, [&](jpeg_decompress_struct &info) {
         startRgb32(info, name);
-        const int end = std::min(last, int(info.output_height));
-        int row = std::clamp(first, 0, std::max(end, 0));
+        const QRect wanted = area & QRect(0, 0, int(info.output_width), int(info.output_height));
+        if (wanted.isEmpty()) {
+            jpeg_abort_decompress(&info);
+            return true;
+        }
+        // Only the columns asked for (widened to the decoder's blocks), and the rows
+        // above skipped: decoding them would be the most of the work.
+        JDIMENSION left = JDIMENSION(wanted.left());
+        JDIMENSION width = JDIMENSION(wanted.width());
+        if (width < info.output_width)
+            jpeg_crop_scanline(&info, &left, &width);
+        else
+            left = 0;
+        int row = wanted.top();
         if (row > 0)
             row = int(jpeg_skip_scanlines(&info, JDIMENSION(row)));
+        const int end = wanted.bottom() + 1;
         buffer = QImage(int(info.output_width), kStripRows, QImage::Format_RGB32);
         JSAMPROW lines[kStripRows];
         for (int n = 0; n < kStripRows; ++n)
             lines[n] = buffer.scanLine(n);
         while (row < end) {
             const int top = row;
-            const int wanted = std::min(kStripRows, end - row);
+            const int count = std::min(kStripRows, end - row);
             int rows = 0;
-            while (rows < wanted) {
-                const int read = int(jpeg_read_scanlines(&info, lines + rows, JDIMENSION(wanted - rows)));
+            while (rows < count) {
+                const int read = int(jpeg_read_scanlines(&info, lines + rows, JDIMENSION(count - rows)));
                 if (read == 0)
                     fail(name, "the picture ends early");
                 rows += read;
             }
             row += rows;
-            strip(buffer, top, rows);
+            strip(buffer, QPoint(int(left), top), rows);
         }
         // The rest of the picture is not needed.
         jpeg_abort_decompress(&info);

@@ -45,6 +45,7 @@ void Picture::setPicture(const QString &path)
     m_failed = false;
     m_path = path;
     m_sharpData = QByteArray();
+    m_kept.clear();
     m_sharpChecked = false;
     m_sharpFailed = false;
     m_sharpPath = sharpPath(path);
@@ -90,11 +91,11 @@ bool Picture::useSharp()
     return true;
 }
 
-// Decodes the picture's rows under `dirty` and draws them. Where the picture's pixels
+// Decodes the part of the picture under `dirty` and draws it. Where the picture's pixels
 // meet the screen's one to one (the 1x picture at its size on an ordinary screen, the
 // 2x one on a screen of twice the density), each strip is drawn as it comes out of the
-// decoder; otherwise the rows are gathered and scaled in one go, so that smoothing
-// leaves no seams between strips.
+// decoder; otherwise the strips are gathered and scaled in one go, so that smoothing
+// leaves no seams between them.
 void Picture::paintRows(QPainter &painter, const QRect &dirty, bool sharp)
 {
     const QRect target = m_stretch ? rect() : QRect(QPoint(0, 0), m_size);
@@ -102,33 +103,106 @@ void Picture::paintRows(QPainter &painter, const QRect &dirty, bool sharp)
     if (area.isEmpty() || target.isEmpty())
         return;
     const QSize source = sharp ? m_size * 2 : m_size;
-    const qreal rowsPerPixel = qreal(source.height()) / target.height();
+    const qreal sx = qreal(source.width()) / target.width();
+    const qreal sy = qreal(source.height()) / target.height();
     const QString &name = sharp ? m_sharpPath : m_path;
     const QByteArray &data = sharp ? m_sharpData : m_data;
     const qreal dpr = devicePixelRatioF();
     const bool oneToOne = qFuzzyCompare(target.width() * dpr, qreal(source.width()))
                           && qFuzzyCompare(target.height() * dpr, qreal(source.height()));
-    // One row more on either side when scaling: smoothing reads the neighbours.
+    // One pixel more on every side when scaling: smoothing reads the neighbours.
     const int margin = oneToOne ? 0 : 1;
-    const int first = std::max(0, int(std::floor((area.top() - target.top()) * rowsPerPixel)) - margin);
-    const int last = std::min(source.height(),
-                              int(std::ceil((area.bottom() + 1 - target.top()) * rowsPerPixel)) + margin);
-    const auto placed = [&](int top, int rows) {
-        return QRectF(target.left(), target.top() + top / rowsPerPixel, target.width(), rows / rowsPerPixel);
+    const int left = std::max(0, int(std::floor((area.left() - target.left()) * sx)) - margin);
+    const int top = std::max(0, int(std::floor((area.top() - target.top()) * sy)) - margin);
+    const int right = std::min(source.width(), int(std::ceil((area.right() + 1 - target.left()) * sx)) + margin);
+    const int bottom = std::min(source.height(), int(std::ceil((area.bottom() + 1 - target.top()) * sy)) + margin);
+    const QRect wanted(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    // Where a part of the picture goes in the widget.
+    const auto placed = [&](const QRect &part) {
+        return QRectF(target.left() + part.left() / sx, target.top() + part.top() / sy,
+                      part.width() / sx, part.height() / sy);
     };
     if (oneToOne) {
-        risala::decodeJpegRows(data, name, first, last, [&](const QImage &strip, int top, int rows) {
-            painter.drawImage(placed(top, rows), strip, QRectF(0, 0, source.width(), rows));
+        const bool whole = wanted == QRect(QPoint(0, 0), source);
+        if (!whole && paintKeptPart(painter, wanted, sharp, placed))
+            return;
+        if (whole || qint64(wanted.width()) * wanted.height() > kKeptPixels) {
+            risala::decodeJpegArea(data, name, wanted, [&](const QImage &strip, QPoint at, int rows) {
+                const QRect part(at, QSize(strip.width(), rows));
+                painter.drawImage(placed(part), strip, QRectF(0, 0, part.width(), rows));
+            });
+            return;
+        }
+        // A small part, such as the strip under a scroll bar: kept for its next paint.
+        KeptPart part{QRect(), QImage(), sharp, 0};
+        risala::decodeJpegArea(data, name, wanted, [&](const QImage &strip, QPoint at, int rows) {
+            if (part.pixels.isNull()) {
+                part.area = QRect(at.x(), wanted.top(), strip.width(), wanted.height());
+                part.pixels = QImage(part.area.size(), QImage::Format_RGB32);
+            }
+            for (int n = 0; n < rows; ++n)
+                std::copy_n(strip.constScanLine(n), part.pixels.bytesPerLine(),
+                            part.pixels.scanLine(at.y() - part.area.top() + n));
         });
+        if (!part.pixels.isNull()) {
+            painter.drawImage(placed(part.area), part.pixels);
+            keepPart(std::move(part));
+        }
         return;
     }
-    QImage band(source.width(), last - first, QImage::Format_RGB32);
-    risala::decodeJpegRows(data, name, first, last, [&](const QImage &strip, int top, int rows) {
+    QImage band;
+    QRect bandArea;
+    risala::decodeJpegArea(data, name, wanted, [&](const QImage &strip, QPoint at, int rows) {
+        if (band.isNull()) {
+            bandArea = QRect(at.x(), wanted.top(), strip.width(), wanted.height());
+            band = QImage(bandArea.size(), QImage::Format_RGB32);
+        }
         for (int n = 0; n < rows; ++n)
-            std::copy_n(strip.constScanLine(n), strip.bytesPerLine(), band.scanLine(top - first + n));
+            std::copy_n(strip.constScanLine(n), band.bytesPerLine(), band.scanLine(at.y() - bandArea.top() + n));
     });
+    if (band.isNull())
+        return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(placed(first, last - first), band);
+    painter.drawImage(placed(bandArea), band);
+}
+
+bool Picture::paintKeptPart(QPainter &painter, const QRect &wanted, bool sharp,
+                            const std::function<QRectF(const QRect &)> &placed)
+{
+    for (KeptPart &part : m_kept) {
+        if (part.sharp == sharp && part.area.contains(wanted)) {
+            part.lastUse = ++m_uses;
+            painter.drawImage(placed(wanted), part.pixels, QRectF(wanted.translated(-part.area.topLeft())));
+            return true;
+        }
+    }
+    return false;
+}
+
+void Picture::keepPart(KeptPart part)
+{
+    part.lastUse = ++m_uses;
+    m_kept.push_back(std::move(part));
+    // The least recently used go first, until what is kept fits.
+    const auto pixels = [this] {
+        qint64 total = 0;
+        for (const KeptPart &kept : m_kept)
+            total += qint64(kept.area.width()) * kept.area.height();
+        return total;
+    };
+    while (pixels() > kKeptPixels) {
+        const auto oldest = std::min_element(m_kept.begin(), m_kept.end(), [](const KeptPart &a, const KeptPart &b) {
+            return a.lastUse < b.lastUse;
+        });
+        m_kept.erase(oldest);
+    }
+}
+
+void Picture::hideEvent(QHideEvent *event)
+{
+    // A hidden window is painted whole when it is shown again.
+    m_kept.clear();
+    ClickArea::hideEvent(event);
 }
 
 void Picture::paintEvent(QPaintEvent *event)

@@ -37,6 +37,9 @@ RichTextView::RichTextView(QWidget *parent) : QTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setUndoRedoEnabled(false);
+    // The view fills its whole viewport when it paints (see paintEvent), so that what
+    // lies under it, a window's picture, is not painted first at every update.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setUpDocument(document());
     watchText(document());
 
@@ -376,6 +379,10 @@ void RichTextView::showMovedCursor(const QTextCursor &cursor, bool select)
 // Without the focus the view paints its text but neither selection nor caret.
 void RichTextView::paintEvent(QPaintEvent *event)
 {
+    {
+        QPainter ground(viewport());
+        ground.fillRect(event->rect(), viewport()->palette().brush(viewport()->backgroundRole()));
+    }
     if (hasFocus() || !textCursor().hasSelection()) {
         QTextEdit::paintEvent(event);
         return;

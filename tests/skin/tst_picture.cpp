@@ -21,38 +21,43 @@ private slots:
         QCOMPARE(picture.image().size(), QSize(550, 315));
     }
 
-    // Rows decoded on their own, after skipping those above, are the picture's rows.
-    void rowsAreThePicturesRows_data()
+    // A part decoded on its own, after skipping the rows above it and cropping to its
+    // columns, holds the picture's pixels, at the place it says.
+    void partIsThePicturesPart_data()
     {
-        QTest::addColumn<int>("first");
-        QTest::addColumn<int>("last");
-        QTest::newRow("whole") << 0 << 600;
-        QTest::newRow("one row at the top") << 0 << 1;
-        QTest::newRow("band under the find box") << 194 << 219;
-        QTest::newRow("odd start, past the end") << 333 << 900;
-        QTest::newRow("last row") << 599 << 600;
-        QTest::newRow("nothing") << 300 << 300;
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("whole") << QRect(0, 0, 800, 600);
+        QTest::newRow("one row at the top") << QRect(0, 0, 800, 1);
+        QTest::newRow("band under the find box") << QRect(569, 194, 141, 25);
+        QTest::newRow("the view's scroll bar") << QRect(46, 244, 14, 306);
+        QTest::newRow("odd start, past the edges") << QRect(333, 333, 900, 900);
+        QTest::newRow("last pixel") << QRect(799, 599, 1, 1);
+        QTest::newRow("nothing") << QRect(300, 300, 0, 0);
     }
-    void rowsAreThePicturesRows()
+    void partIsThePicturesPart()
     {
-        QFETCH(int, first);
-        QFETCH(int, last);
+        QFETCH(QRect, area);
         const QString path = QStringLiteral(":/ART/BOOK.JPG");
         const QByteArray data = QResource(path).uncompressedData();
         const QImage whole = decodeJpeg(data, path);
         QCOMPARE(whole.size(), QSize(800, 600));
-        int next = first;
-        QList<int> wrongRows;
-        decodeJpegRows(data, path, first, last, [&](const QImage &strip, int top, int rows) {
-            for (int n = 0; n < rows; ++n) {
-                if (top + n != next + n || !std::equal(strip.constScanLine(n), strip.constScanLine(n) + 800 * 4,
-                                                       whole.constScanLine(top + n)))
-                    wrongRows << top + n;
-            }
-            next = top + rows;
+        const QRect wanted = area & whole.rect();
+        QRegion covered;
+        int nextRow = wanted.top();
+        QList<QPoint> wrong;
+        decodeJpegArea(data, path, area, [&](const QImage &strip, QPoint at, int rows) {
+            if (at.y() != nextRow)
+                wrong << at;
+            nextRow = at.y() + rows;
+            const QRect part(at, QSize(strip.width(), rows));
+            if (strip.copy(0, 0, part.width(), rows) != whole.copy(part))
+                wrong << at;
+            covered += part;
         });
-        QCOMPARE(wrongRows, QList<int>());
-        QCOMPARE(next, std::max(first, std::min(last, 600)));
+        QCOMPARE(wrong, QList<QPoint>());
+        QCOMPARE(QRegion(wanted).subtracted(covered), QRegion());
+        if (!wanted.isEmpty())
+            QCOMPARE(nextRow, wanted.bottom() + 1);
     }
 
     // What a paint puts on the screen is the picture, whether it paints all of it or
@@ -62,16 +67,20 @@ private slots:
         QTest::addColumn<QRect>("area");
         QTest::newRow("whole") << QRect(0, 0, 800, 600);
         QTest::newRow("band") << QRect(569, 194, 141, 25);
+        QTest::newRow("narrow strip") << QRect(46, 244, 14, 306);
     }
     void paintShowsThePicture()
     {
         QFETCH(QRect, area);
         Picture picture;
         picture.setPicture(QStringLiteral(":/ART/BOOK.JPG"));
-        QImage shown(800, 600, QImage::Format_RGB32);
-        shown.fill(Qt::white);
-        picture.render(&shown, area.topLeft(), QRegion(area));
-        QCOMPARE(shown.copy(area), picture.image().copy(area));
+        // Twice: a small part is painted the second time from what the first kept.
+        for (int time = 0; time < 2; ++time) {
+            QImage shown(800, 600, QImage::Format_RGB32);
+            shown.fill(Qt::white);
+            picture.render(&shown, area.topLeft(), QRegion(area));
+            QCOMPARE(shown.copy(area), picture.image().copy(area));
+        }
     }
 
     void badPictures_data()
