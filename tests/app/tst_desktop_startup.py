@@ -61,8 +61,6 @@ class StartUp(unittest.TestCase):
             # Held right after the splash's first paint: its picture is on the screen
             # already (the artwork is mostly light, the empty window black).
             self.assertGreater(mean_brightness(p.window("splash")[1]), 60)
-        # Away first: a synchronous move to where the pointer already is waits in vain.
-        run("xdotool", "mousemove", "0", "0")
         p.click("splash", 275, 157)
         time.sleep(0.3)
         self.assertTrue(p.alive())
