@@ -4,7 +4,7 @@
 
 namespace risala {
 
-StagedFileHandle::StagedFileHandle(std::shared_ptr<const FileDescriptor> dir, QString fileName)
+StagedEntry::StagedEntry(std::shared_ptr<const FileDescriptor> dir, QString fileName)
     : m_dir(std::move(dir)), m_fileName(std::move(fileName))
 {
 }
@@ -16,8 +16,8 @@ using Stage = std::function<QString(const FileDescriptor &dir)>;
 // The directory is opened and checked once; the lock, the staged file, its reading
 // back and its deletion all go through that one descriptor, so a link put in the
 // directory's place meanwhile changes nothing.
-StagedFileHandle stageAndLoad(const QString &fileName, const Stage &stage, const StagedFileLoader &load,
-                              StagedFile after)
+StagedEntry stageAndLoad(const QString &fileName, const Stage &stage, const ViewLoader &load,
+                              AfterLoad after)
 {
     auto dir = std::make_shared<const FileDescriptor>(openStagingDirectory());
     // Another running copy may be staging into the same file: it waits until the view
@@ -25,30 +25,30 @@ StagedFileHandle stageAndLoad(const QString &fileName, const Stage &stage, const
     const StagingLock lock(*dir);
     const QString path = stage(*dir);
     load(path, readStagingFile(*dir, fileName));
-    if (after == StagedFile::Delete)
+    if (after == AfterLoad::Delete)
         removeStagingFile(*dir, fileName);   // a file that cannot be deleted stays, unreported
-    return StagedFileHandle(std::move(dir), fileName);
+    return StagedEntry(std::move(dir), fileName);
 }
 
 } // namespace
 
-StagedFileHandle stageChapterAndLoad(const ContentStore &store, int n, const StagedFileLoader &load,
-                                     StagedFile after)
+StagedEntry stageChapterAndLoad(const ContentStore &store, int n, const ViewLoader &load,
+                                     AfterLoad after)
 {
     return stageAndLoad(
         QStringLiteral("5.rtf"), [&](const FileDescriptor &dir) { return store.stageChapter(n, dir); }, load,
         after);
 }
 
-StagedFileHandle stagePageAndLoad(const ContentStore &store, int n, const StagedFileLoader &load,
-                                  StagedFile after)
+StagedEntry stagePageAndLoad(const ContentStore &store, int n, const ViewLoader &load,
+                                  AfterLoad after)
 {
     return stageAndLoad(
         QString::number(n) + QStringLiteral(".htm"),
         [&](const FileDescriptor &dir) { return store.stagePage(n, dir); }, load, after);
 }
 
-void deleteStagedFile(const StagedFileHandle &file)
+void deleteStagedFile(const StagedEntry &file)
 {
     const StagingLock lock(*file.m_dir);
     removeStagingFile(*file.m_dir, file.m_fileName);

@@ -49,7 +49,7 @@ public:
 };
 
 // What happens to a staged file once its view has loaded it.
-enum class StagedFile {
+enum class AfterLoad {
     Keep,    // stays in the staging directory until it is staged over
     Delete,  // deleted under the same lock, right after the load
 };
@@ -57,17 +57,17 @@ enum class StagedFile {
 // Hands a staged file to a view; throws when the view cannot take it. bytes is the
 // file as read from the staging directory that was checked; path is where it lies,
 // for a view that resolves addresses beside it.
-using StagedFileLoader = std::function<void(const QString &path, const QByteArray &bytes)>;
+using ViewLoader = std::function<void(const QString &path, const QByteArray &bytes)>;
 
 // A staged file, with the staging directory it was staged in held open, so that a
 // later delete reaches that directory and no other.
-class StagedFileHandle {
+class StagedEntry {
 public:
-    StagedFileHandle(std::shared_ptr<const FileDescriptor> dir, QString fileName);
+    StagedEntry(std::shared_ptr<const FileDescriptor> dir, QString fileName);
     QString path() const { return stagingFilePath(m_fileName); }
 
 private:
-    friend void deleteStagedFile(const StagedFileHandle &file);
+    friend void deleteStagedFile(const StagedEntry &file);
     std::shared_ptr<const FileDescriptor> m_dir;
     QString m_fileName;
 };
@@ -78,14 +78,14 @@ private:
 // under the lock. A staging or lock failure is thrown as the store and the lock say; a
 // staged file that cannot be read back throws "Failed to Load Stream". Every failure
 // is thrown with the lock released; a file that was staged then stays.
-StagedFileHandle stageChapterAndLoad(const ContentStore &store, int n, const StagedFileLoader &load,
-                                     StagedFile after);
+StagedEntry stageChapterAndLoad(const ContentStore &store, int n, const ViewLoader &load,
+                                     AfterLoad after);
 // The same for information page n (1..3).
-StagedFileHandle stagePageAndLoad(const ContentStore &store, int n, const StagedFileLoader &load,
-                                  StagedFile after);
+StagedEntry stagePageAndLoad(const ContentStore &store, int n, const ViewLoader &load,
+                                  AfterLoad after);
 // Deletes a staged file that was kept, under the staging lock, from the directory it
 // was staged in; a file that cannot be deleted stays, unreported. A lock that cannot
 // be taken is thrown as for staging.
-void deleteStagedFile(const StagedFileHandle &file);
+void deleteStagedFile(const StagedEntry &file);
 
 } // namespace risala

@@ -80,7 +80,7 @@ namespace {
 
 } // namespace
 
-StagingFile::StagingFile(const FileDescriptor &dir, const QString &fileName)
+StagingWriter::StagingWriter(const FileDescriptor &dir, const QString &fileName)
     : m_path(stagingFilePath(fileName))
 {
     if (!dir.isOpen())
@@ -97,7 +97,7 @@ StagingFile::StagingFile(const FileDescriptor &dir, const QString &fileName)
         throwCannotCreate(m_path);
 }
 
-void StagingFile::write(const char *data, std::size_t size)
+void StagingWriter::write(const char *data, std::size_t size)
 {
     // A full disk or the file size limit shows as a short write followed by an error.
     while (size > 0) {
@@ -111,7 +111,7 @@ void StagingFile::write(const char *data, std::size_t size)
     }
 }
 
-void StagingFile::close()
+void StagingWriter::close()
 {
     if (!m_fd.close())
         throwWriteError();

@@ -38,10 +38,10 @@ FileDescriptor openStagingDirectory();
 // One staging file, made anew for writing in the staging directory opened as dir:
 // whatever was at the name (an earlier file, a hard or symbolic link) is removed,
 // never written through, and the new file gets mode 0600.
-class StagingFile {
+class StagingWriter {
 public:
     // Throws "Cannot create file <full path>", also when dir is not open.
-    StagingFile(const FileDescriptor &dir, const QString &fileName);
+    StagingWriter(const FileDescriptor &dir, const QString &fileName);
 
     // Writes all size bytes or throws "Stream write error".
     void write(const char *data, std::size_t size);

@@ -89,7 +89,7 @@ QString ContentStore::stageChapter(int n, const FileDescriptor &dir) const
     // blob), which holds on every way out; the file is created first all the same.
     std::optional<QByteArray> blob;
     std::optional<InflateStream> inflated;
-    StagingFile file(dir, QStringLiteral("5.rtf"));
+    StagingWriter file(dir, QStringLiteral("5.rtf"));
 
     blob = findBlob(m_blobs, QStringLiteral("rtf"), QStringLiteral("trial") + QString::number(n));
     inflated.emplace(QByteArrayView(*blob));
@@ -109,7 +109,7 @@ QString ContentStore::stagePage(int n, const FileDescriptor &dir) const
 {
     const std::optional<QByteArray> blob =
         findBlob(m_blobs, QStringLiteral("htm"), QStringLiteral("first") + QString::number(n));
-    StagingFile file(dir, QString::number(n) + QStringLiteral(".htm"));
+    StagingWriter file(dir, QString::number(n) + QStringLiteral(".htm"));
     file.write(blob->constData(), static_cast<std::size_t>(blob->size()));
     file.close();
     return file.path();

@@ -1,7 +1,7 @@
 #include "model/booksearch.h"
 
 #include "content/staging.h"
-#include "richtext/textonlydocument.h"
+#include "rtf/textonlydocument.h"
 
 HitTable ser_hits;
 SearchTitles ser_titles;
@@ -48,7 +48,7 @@ void BookSearch::stageAndLoad(int chapter) const
     // The staged file stays: the hidden view keeps the last chapter searched.
     stageChapterAndLoad(
         m_store, chapter, [this](const QString &, const QByteArray &bytes) { m_view.loadFromBytes(bytes); },
-        StagedFile::Keep);
+        AfterLoad::Keep);
 }
 
 SearchOutcome BookSearch::run(const QString &query, HitTable &hits, const SearchTitles &titles) const

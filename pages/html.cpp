@@ -1,7 +1,7 @@
 #include "pages/html.h"
 
 #include "content/staging.h"
-#include "skin/textzoom.h"
+#include "views/textzoom.h"
 
 Thtmlf *htmlf = nullptr;
 
@@ -18,10 +18,10 @@ void Thtmlf::openPage(int n)
     // The view keeps the bytes it is handed, so the lock is not held while the window is
     // up; the page file stays until the window has closed, and is then deleted from the
     // directory it was staged in.
-    const risala::StagedFileHandle staged = risala::stagePageAndLoad(
+    const risala::StagedEntry staged = risala::stagePageAndLoad(
         risala::ContentStore::instance(), n,
         [this](const QString &path, const QByteArray &bytes) { WebBrowser1->navigate(path, bytes); },
-        risala::StagedFile::Keep);
+        risala::AfterLoad::Keep);
     exec();
     risala::deleteStagedFile(staged);
 }

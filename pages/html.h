@@ -1,7 +1,7 @@
 #pragma once
 // The information page window: one large panel showing an HTML page.
 
-#include "skin/skinnedwindow.h"
+#include "shell/skin/skinnedwindow.h"
 #include "ui_html.h"
 
 class Thtmlf : public risala::SkinnedWindow, public Ui::Thtmlf {

@@ -3,9 +3,9 @@
 #include "content/staging.h"
 #include "model/texts.h"
 #include "platform/platform.h"
-#include "skin/arabickeyboard.h"
-#include "skin/messages.h"
-#include "skin/textzoom.h"
+#include "reader/arabickeyboard.h"
+#include "shell/skin/messages.h"
+#include "views/textzoom.h"
 
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -118,7 +118,7 @@ void Tbookf::ListBox1Click()
     risala::stageChapterAndLoad(
         risala::ContentStore::instance(), chapter,
         [this](const QString &, const QByteArray &bytes) { RichEdit1->loadFromBytes(bytes); },
-        risala::StagedFile::Delete);
+        risala::AfterLoad::Delete);
     RichEdit1->scrollCaretIntoView();
 }
 

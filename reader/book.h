@@ -3,7 +3,7 @@
 // copy and print.
 
 #include "model/lasthit.h"
-#include "skin/skinnedwindow.h"
+#include "shell/skin/skinnedwindow.h"
 #include "ui_book.h"
 
 class QKeyEvent;

@@ -8,8 +8,8 @@
 // pictures before it, in MaxDocumentImageBytes; any other picture, and one that cannot
 // be read, is an empty frame of the size the document gives it.
 
-#include "richtext/recordingsink.h"
-#include "richtext/rtfsink.h"
+#include "rtf/recordingsink.h"
+#include "rtf/rtfsink.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>

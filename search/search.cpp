@@ -3,9 +3,9 @@
 #include "content/staging.h"
 #include "model/texts.h"
 #include "reader/book.h"
-#include "skin/application.h"
-#include "skin/arabickeyboard.h"
-#include "skin/messages.h"
+#include "shell/skin/application.h"
+#include "reader/arabickeyboard.h"
+#include "shell/skin/messages.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -100,7 +100,7 @@ void Tsearchf::ListBox1DblClick()
     risala::stageChapterAndLoad(
         risala::ContentStore::instance(), hit.chapter,
         [](const QString &, const QByteArray &bytes) { bookf->RichEdit1->loadFromBytes(bytes); },
-        risala::StagedFile::Keep);
+        risala::AfterLoad::Keep);
     hit_start = hit.sel_start;
     hit_length = hit.sel_length;
     hit_chapter = hit.chapter;

@@ -4,7 +4,7 @@
 
 #include "model/booksearch.h"
 #include "model/lasthit.h"
-#include "skin/skinnedwindow.h"
+#include "shell/skin/skinnedwindow.h"
 #include "ui_search.h"
 
 // The window holds the last opened hit (hit_start, hit_length, hit_chapter).

@@ -15,28 +15,30 @@ import unittest
 
 # Which folders each folder may use; docs/architecture.md draws the same picture.
 USES = {
-    "app": {"search", "reader", "pages", "model", "views", "skin", "richtext", "content", "platform"},
-    "search": {"reader", "model", "views", "skin", "content"},
-    "reader": {"model", "views", "skin", "content", "platform"},
-    "pages": {"skin", "content"},
-    "model": {"content", "richtext"},
-    "views": {"richtext", "platform"},
-    "skin": {"platform"},
-    "richtext": set(),
+    "shell": {"search", "reader", "pages", "model", "views", "shell/skin", "richtext", "rtf", "content", "platform"},
+    "search": {"reader", "model", "views", "shell/skin", "content"},
+    "reader": {"model", "views", "shell/skin", "content", "platform"},
+    "pages": {"views", "shell/skin", "content"},
+    "model": {"content", "rtf"},
+    "views": {"richtext", "rtf", "shell/skin", "platform"},
+    "shell/skin": {"platform"},
+    "richtext": {"rtf"},
+    "rtf": set(),
     "content": {"platform"},
     "platform": set(),
 }
 
 # The CMake targets each folder builds (content/art and content/fonts are content).
 TARGETS = {
-    "risala_app": "app",
+    "risala_shell": "shell",
     "risala_search": "search",
     "risala_reader": "reader",
     "risala_pages": "pages",
     "risala_model": "model",
     "risala_views": "views",
-    "risala_skin": "skin",
+    "risala_skin": "shell/skin",
     "risala_richtext": "richtext",
+    "risala_rtf": "rtf",
     "risala_content": "content",
     "risala_art": "content",
     "risala_fonts": "content",
@@ -48,10 +50,21 @@ UI_HEADER = re.compile(r"<header>([^<]+)</header>")
 LINKS = re.compile(r"target_link_libraries\s*\(([^)]*)\)", re.DOTALL)
 
 
+def layer_of(name):
+    """The layer a path such as "shell/skin/hotzone.h" lies in: the longest folder of
+    the table it starts with (shell/skin/ is a layer of its own inside shell/)."""
+    best = None
+    for layer in USES:
+        if (name == layer or name.startswith(layer + "/")) and (best is None or len(layer) > len(best)):
+            best = layer
+    return best
+
+
 def product_files(root):
     for layer in USES:
         for path in sorted((root / layer).rglob("*")):
-            if path.suffix in (".cpp", ".h", ".ui") and path.is_file():
+            if path.suffix in (".cpp", ".h", ".ui") and path.is_file() \
+                    and layer_of(path.relative_to(root).as_posix()) == layer:
                 yield layer, path
 
 
@@ -68,10 +81,10 @@ def include_faults(root):
                 if not (name.startswith("ui_") or name.endswith(".moc") or (path.parent / name).exists()):
                     faults.append(f"{where} (not a file of its folder)")
                 continue
-            folder = name.split("/", 1)[0]
+            folder = layer_of(name)
             if folder == layer:
                 continue
-            if folder not in USES:
+            if folder is None:
                 faults.append(f"{where} (outside the program's folders)")
             elif folder not in USES[layer]:
                 faults.append(f"{where} ({layer}/ may not use {folder}/)")
@@ -83,6 +96,8 @@ def link_faults(root):
     faults = []
     for layer in USES:
         for lists in sorted((root / layer).rglob("CMakeLists.txt")):
+            if layer_of(lists.relative_to(root).as_posix()) != layer:
+                continue
             for args in LINKS.findall(lists.read_text(encoding="utf-8")):
                 for target in re.findall(r"\brisala_\w+", args):
                     folder = TARGETS.get(target)
@@ -110,7 +125,9 @@ class Layers(unittest.TestCase):
         # A small tree with one fault of each kind the check must catch.
         cases = [
             ("reader/book.cpp", '#include "search/search.h"\n', "reader/ may not use search/"),
-            ("skin/zone.h", '#include "views/richtextview.h"\n', "skin/ may not use views/"),
+            ("shell/skin/zone.h", '#include "views/richtextview.h"\n', "shell/skin/ may not use views/"),
+            ("shell/skin/zone.cpp", '#include "shell/main.h"\n', "shell/skin/ may not use shell/"),
+            ("rtf/reader.cpp", '#include "richtext/documentsink.h"\n', "rtf/ may not use richtext/"),
             ("pages/html.ui", "<header>reader/book.h</header>", "pages/ may not use reader/"),
             ("model/walk.cpp", '#include "tests/lib/fixturebook.h"\n', "outside the program's folders"),
             ("content/store.cpp", '#include "nothere.h"\n', "not a file of its folder"),
@@ -119,7 +136,7 @@ class Layers(unittest.TestCase):
             with self.subTest(file=file), tempfile.TemporaryDirectory() as scratch:
                 tree = pathlib.Path(scratch)
                 for layer in USES:
-                    (tree / layer).mkdir()
+                    (tree / layer).mkdir(parents=True, exist_ok=True)
                 (tree / file).write_text(text)
                 faults = include_faults(tree)
                 self.assertEqual(len(faults), 1, faults)
@@ -127,12 +144,12 @@ class Layers(unittest.TestCase):
         with tempfile.TemporaryDirectory() as scratch:
             tree = pathlib.Path(scratch)
             for layer in USES:
-                (tree / layer).mkdir()
+                (tree / layer).mkdir(parents=True, exist_ok=True)
             (tree / "views" / "CMakeLists.txt").write_text(
-                "target_link_libraries(risala_views PUBLIC risala_richtext PRIVATE risala_skin)\n")
+                "target_link_libraries(risala_views PUBLIC risala_richtext PRIVATE risala_search)\n")
             faults = link_faults(tree)
             self.assertEqual(len(faults), 1, faults)
-            self.assertIn("views/ may not use skin/", faults[0])
+            self.assertIn("views/ may not use search/", faults[0])
 
 
 if __name__ == "__main__":

@@ -2,8 +2,8 @@
 
 #include "platform/platform.h"
 #include "richtext/documentsink.h"
-#include "richtext/rawtext.h"
-#include "richtext/richtextfile.h"
+#include "rtf/rawtext.h"
+#include "rtf/richtextfile.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // shown and holds a chapter only as its raw text. It loads, counts and finds exactly as
 // the reader's view does, without building or laying out a document.
 
-#include "richtext/textonlydocument.h"
+#include "rtf/textonlydocument.h"
 
 #include <QWidget>
 

@@ -40,7 +40,7 @@ int stageWhereTheProgramWould()
         QByteArray loaded;
         const QString path = stageChapterAndLoad(
             ContentStore::instance(), 1, [&](const QString &, const QByteArray &bytes) { loaded = bytes; },
-            StagedFile::Keep).path();
+            AfterLoad::Keep).path();
         if (loaded != expected || path != stagingFilePath(QStringLiteral("5.rtf"))) {
             std::fprintf(stderr, "staging %d: wrong file at %s\n", i + 1, qPrintable(path));
             return 1;

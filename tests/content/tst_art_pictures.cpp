@@ -84,8 +84,8 @@ void TestArtPictures::addWindowRows()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("ui");
-    QTest::newRow("splash") << "splash" << "app/splash.ui";
-    QTest::newRow("main") << "main" << "app/main.ui";
+    QTest::newRow("splash") << "splash" << "shell/splash.ui";
+    QTest::newRow("main") << "main" << "shell/main.ui";
     QTest::newRow("book") << "book" << "reader/book.ui";
     QTest::newRow("search") << "search" << "search/search.ui";
     QTest::newRow("html") << "html" << "pages/html.ui";

@@ -68,7 +68,7 @@ QByteArray documentOf(bool chapter, int n)
 
 } // namespace
 
-Q_DECLARE_METATYPE(risala::StagedFile)
+Q_DECLARE_METATYPE(risala::AfterLoad)
 
 class TestStagingDirectory : public QObject {
     Q_OBJECT
@@ -305,13 +305,13 @@ void TestStagingDirectory::whateverIsAtTheNameIsReplaced()
 void TestStagingDirectory::loadAndDeleteStayInTheCheckedDirectory_data()
 {
     QTest::addColumn<bool>("chapter");
-    QTest::addColumn<StagedFile>("after");
+    QTest::addColumn<AfterLoad>("after");
     QTest::addColumn<bool>("replacedBeforeDelete");
     QTest::newRow("chapter, replaced while staging, deleted after the load")
-        << true << StagedFile::Delete << false;
-    QTest::newRow("chapter, replaced while staging, kept") << true << StagedFile::Keep << false;
-    QTest::newRow("page, replaced while staging") << false << StagedFile::Keep << false;
-    QTest::newRow("page, replaced before the later delete") << false << StagedFile::Keep << true;
+        << true << AfterLoad::Delete << false;
+    QTest::newRow("chapter, replaced while staging, kept") << true << AfterLoad::Keep << false;
+    QTest::newRow("page, replaced while staging") << false << AfterLoad::Keep << false;
+    QTest::newRow("page, replaced before the later delete") << false << AfterLoad::Keep << true;
 }
 
 // The staging directory is checked once, when a staging starts; the file is loaded and
@@ -320,7 +320,7 @@ void TestStagingDirectory::loadAndDeleteStayInTheCheckedDirectory_data()
 void TestStagingDirectory::loadAndDeleteStayInTheCheckedDirectory()
 {
     QFETCH(bool, chapter);
-    QFETCH(StagedFile, after);
+    QFETCH(AfterLoad, after);
     QFETCH(bool, replacedBeforeDelete);
     const QString fileName = chapter ? QStringLiteral("5.rtf") : QStringLiteral("1.htm");
     const QString outsideFile = m_outside.filePath(fileName);
@@ -333,7 +333,7 @@ void TestStagingDirectory::loadAndDeleteStayInTheCheckedDirectory()
 
     QByteArray loaded;
     const auto load = [&](const QString &, const QByteArray &bytes) { loaded = bytes; };
-    std::optional<StagedFileHandle> staged;
+    std::optional<StagedEntry> staged;
     QCOMPARE(errorOf([&] {
                  staged.emplace(chapter ? stageChapterAndLoad(store, 4, load, after)
                                         : stagePageAndLoad(store, 1, load, after));
@@ -346,7 +346,7 @@ void TestStagingDirectory::loadAndDeleteStayInTheCheckedDirectory()
     }
     QCOMPARE(readFile(outsideFile), QByteArray("{\\rtf1 planted}"));
     const QString checkedFile = movedStagingDir() + QLatin1Char('/') + fileName;
-    QCOMPARE(QFileInfo::exists(checkedFile), after == StagedFile::Keep && !replacedBeforeDelete);
+    QCOMPARE(QFileInfo::exists(checkedFile), after == AfterLoad::Keep && !replacedBeforeDelete);
 }
 
 void TestStagingDirectory::lockThatCannotBeTakenFails_data()
@@ -383,7 +383,7 @@ void TestStagingDirectory::lockThatCannotBeTakenFails()
     const auto stage = [&] {
         stageChapterAndLoad(
             ContentStore::instance(), 2, [&](const QString &, const QByteArray &) { loaded = true; },
-            StagedFile::Keep);
+            AfterLoad::Keep);
     };
     QElapsedTimer clock;
     clock.start();

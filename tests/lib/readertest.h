@@ -5,7 +5,7 @@
 
 #include "content/staging.h"
 #include "views/richtextview.h"
-#include "skin/application.h"
+#include "shell/skin/application.h"
 
 #include <QFile>
 #include <QListWidget>

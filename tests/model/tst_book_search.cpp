@@ -1,7 +1,7 @@
 // The search walk over a small book: what it finds, in what order, where it stops, and
 // what it leaves staged.
 
-#include "richtext/textonlydocument.h"
+#include "rtf/textonlydocument.h"
 #include "model/booksearch.h"
 #include "tests/lib/contentfixtures.h"
 #include "tests/lib/fixturebook.h"

@@ -6,7 +6,7 @@
 #include "tests/lib/laidoutsizes.h"
 #include "tests/lib/pagelinks.h"
 #include "pages/html.h"
-#include "skin/textzoom.h"
+#include "views/textzoom.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

@@ -6,9 +6,9 @@
 #include "reader/book.h"
 #include "search/search.h"
 #include "pages/html.h"
-#include "app/main.h"
-#include "app/splash.h"
-#include "app/windows.h"
+#include "shell/main.h"
+#include "shell/splash.h"
+#include "shell/windows.h"
 
 #include <QDir>
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 
 #include "model/texts.h"
 #include "reader/book.h"
-#include "app/windows.h"
+#include "shell/windows.h"
 
 using namespace risala;
 using namespace risala::test;

@@ -5,7 +5,7 @@
 #include "tests/lib/readertest.h"
 
 #include "reader/book.h"
-#include "app/windows.h"
+#include "shell/windows.h"
 
 #include <QDirIterator>
 #include <QImageReader>

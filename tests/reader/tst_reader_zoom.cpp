@@ -7,10 +7,10 @@
 #include "tests/lib/readertest.h"
 #include "tests/lib/laidoutsizes.h"
 
-#include "app/windows.h"
+#include "shell/windows.h"
 #include "content/fonts/fonts.h"
 #include "reader/book.h"
-#include "skin/textzoom.h"
+#include "views/textzoom.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -131,7 +131,7 @@ int pagesPrinted(const QString &pdf)
     return pages;
 }
 
-const QString chapterFixture = QStringLiteral(RISALA_SOURCE_DIR "/tests/richtext/fixtures/chapter.rtf");
+const QString chapterFixture = QStringLiteral(RISALA_SOURCE_DIR "/tests/rtf/fixtures/chapter.rtf");
 const QString longChapter = QStringLiteral(RISALA_SOURCE_DIR "/content/chapters/trial9.rtf");
 
 } // namespace
@@ -220,7 +220,7 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::newRow("headings, sizes, notes, a list") << chapterFixture;
         QTest::newRow("a table and a note")
-            << QStringLiteral(RISALA_SOURCE_DIR "/tests/richtext/fixtures/table-note.rtf");
+            << QStringLiteral(RISALA_SOURCE_DIR "/tests/rtf/fixtures/table-note.rtf");
     }
     void everyRunGrows()
     {

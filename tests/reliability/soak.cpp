@@ -10,8 +10,8 @@
 #include "pages/pageview.h"
 #include "reader/book.h"
 #include "search/search.h"
-#include "skin/application.h"
-#include "app/windows.h"
+#include "shell/skin/application.h"
+#include "shell/windows.h"
 
 #include <QElapsedTimer>
 #include <QFile>

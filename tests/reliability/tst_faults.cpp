@@ -13,7 +13,7 @@
 #include "pages/pageview.h"
 #include "reader/book.h"
 #include "search/search.h"
-#include "app/windows.h"
+#include "shell/windows.h"
 
 #include <QDir>
 #include <QPrinterInfo>

@@ -10,11 +10,11 @@
 #include "tests/lib/heapmeter.h"
 
 #include "richtext/documentsink.h"
-#include "richtext/rawtext.h"
-#include "richtext/rtfreader.h"
+#include "rtf/rawtext.h"
+#include "rtf/rtfreader.h"
 #include "views/richtextview.h"
-#include "richtext/textonlydocument.h"
-#include "richtext/textsink.h"
+#include "rtf/textonlydocument.h"
+#include "rtf/textsink.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>

@@ -6,8 +6,8 @@
 
 #include "tools/fuzz/checkingsink.h"
 
-#include "richtext/rtfreader.h"
-#include "richtext/textsink.h"
+#include "rtf/rtfreader.h"
+#include "rtf/textsink.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -7,7 +7,7 @@
 // --no-lock leaves the lock out, to show that the comparison sees tearing.
 
 #include "content/staging.h"
-#include "richtext/textonlydocument.h"
+#include "rtf/textonlydocument.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 
 #include "reader/book.h"
 #include "search/search.h"
-#include "app/windows.h"
+#include "shell/windows.h"
 #include "tests/lib/contentfixtures.h"
 #include "tests/lib/fixturebook.h"
 

@@ -3,11 +3,11 @@
 // find, copy, print, and how it shows itself.
 
 #include "richtext/documentsink.h"
-#include "richtext/rawtext.h"
-#include "richtext/richtextfile.h"
+#include "rtf/rawtext.h"
+#include "rtf/richtextfile.h"
 #include "views/richtextview.h"
-#include "richtext/textonlydocument.h"
-#include "richtext/textsink.h"
+#include "rtf/textonlydocument.h"
+#include "rtf/textsink.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -35,7 +35,7 @@ using namespace risala;
 
 namespace {
 
-const QString fixtures = QStringLiteral(RISALA_SOURCE_DIR "/tests/richtext/fixtures/");
+const QString fixtures = QStringLiteral(RISALA_SOURCE_DIR "/tests/rtf/fixtures/");
 
 // The find fixture's text, with its offsets:
 //   الحمد 0-4, لله 6-8, كَتَبَ 11-16 (letters and their marks), زيدٌ 18-21,

@@ -4,8 +4,8 @@
 #include "tools/bench/bookdata.h"
 
 #include "richtext/documentsink.h"
-#include "richtext/rtfreader.h"
-#include "richtext/textsink.h"
+#include "rtf/rtfreader.h"
+#include "rtf/textsink.h"
 
 #include <QTextDocument>
 

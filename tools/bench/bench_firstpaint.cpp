@@ -7,7 +7,7 @@
 
 #include "reader/book.h"
 #include "richtext/documentsink.h"
-#include "richtext/rtfreader.h"
+#include "rtf/rtfreader.h"
 
 #include <QApplication>
 #include <QSignalBlocker>

@@ -9,7 +9,7 @@
 
 #include "model/texts.h"
 #include "search/search.h"
-#include "skin/messages.h"
+#include "shell/skin/messages.h"
 
 #include <QListWidget>
 #include <QTextCursor>

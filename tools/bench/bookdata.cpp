@@ -2,8 +2,8 @@
 
 #include "content/inflatestream.h"
 #include "content/store.h"
-#include "richtext/rtfreader.h"
-#include "richtext/textsink.h"
+#include "rtf/rtfreader.h"
+#include "rtf/textsink.h"
 
 #include <stdexcept>
 

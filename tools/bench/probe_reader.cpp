@@ -12,7 +12,7 @@
 #include "content/store.h"
 #include "model/booksearch.h"
 #include "richtext/documentsink.h"
-#include "richtext/rtfreader.h"
+#include "rtf/rtfreader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

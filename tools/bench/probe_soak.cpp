@@ -10,9 +10,9 @@
 #include "platform/platform.h"
 #include "reader/book.h"
 #include "search/search.h"
-#include "skin/application.h"
+#include "shell/skin/application.h"
 #include "content/fonts/fonts.h"
-#include "app/windows.h"
+#include "shell/windows.h"
 
 #include <QFile>
 #include <QSignalBlocker>

@@ -4,8 +4,8 @@
 // four windows) and ends once all five exist.
 
 #include "platform/platform.h"
-#include "skin/application.h"
-#include "app/startup.h"
+#include "shell/skin/application.h"
+#include "shell/startup.h"
 
 #include <cstdio>
 #include <cstdlib>

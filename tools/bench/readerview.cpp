@@ -20,7 +20,7 @@ void stageAndLoad(RichTextView &view, int n)
 {
     risala::stageChapterAndLoad(risala::ContentStore::instance(), n,
                                 [&view](const QString &, const QByteArray &bytes) { view.loadFromBytes(bytes); },
-                                risala::StagedFile::Keep);
+                                risala::AfterLoad::Keep);
 }
 
 QSizeF layOut(QTextEdit &view)

@@ -6,7 +6,7 @@
 // rows as in its first. It passes each call on, so the sink behind it sees the same
 // document; a broken order aborts, which the fuzzer reports with the input.
 
-#include "richtext/rtfsink.h"
+#include "rtf/rtfsink.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // fuzzer's time limit. The view's text must be the text sink's, as everywhere.
 
 #include "views/richtextview.h"
-#include "richtext/textonlydocument.h"
+#include "rtf/textonlydocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -5,10 +5,10 @@
 
 #include "checkingsink.h"
 
-#include "richtext/rawtext.h"
-#include "richtext/richtextfile.h"
-#include "richtext/rtfreader.h"
-#include "richtext/textsink.h"
+#include "rtf/rawtext.h"
+#include "rtf/richtextfile.h"
+#include "rtf/rtfreader.h"
+#include "rtf/textsink.h"
 
 #include <cstddef>
 #include <cstdint>

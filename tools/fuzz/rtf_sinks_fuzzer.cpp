@@ -6,8 +6,8 @@
 #include "checkingsink.h"
 
 #include "richtext/documentsink.h"
-#include "richtext/rtfreader.h"
-#include "richtext/textsink.h"
+#include "rtf/rtfreader.h"
+#include "rtf/textsink.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -4,10 +4,10 @@
 // out the notes and annotations, keeping the note marks in the body. "-" reads
 // standard input. Exit status 0, 1 when any file could not be read, 2 on a usage error.
 
-#include "richtext/rawtext.h"
-#include "richtext/richtextfile.h"
-#include "richtext/rtfreader.h"
-#include "richtext/textsink.h"
+#include "rtf/rawtext.h"
+#include "rtf/richtextfile.h"
+#include "rtf/rtfreader.h"
+#include "rtf/textsink.h"
 
 #include <cerrno>
 #include <cstdio>

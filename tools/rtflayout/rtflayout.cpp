@@ -4,7 +4,7 @@
 // prints the view's text as rtfcat does: UTF-8, one paragraph (or table cell) a line,
 // then the notes. Exit 0 on success, 1 with a message when the file cannot be read.
 
-#include "richtext/rawtext.h"
+#include "rtf/rawtext.h"
 #include "views/richtextview.h"
 #include "content/fonts/fonts.h"
 

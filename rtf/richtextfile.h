@@ -1,0 +1,22 @@
+#pragma once
+// Reading a document file into a sink, the way the views load files: as RTF when it
+// begins with "{\rtf", else as plain text in code page 1256, one paragraph a line.
+
+#include "rtf/rtfreader.h"
+
+#include <QString>
+
+#include <string_view>
+
+namespace rtf {
+
+// Throws std::runtime_error("Failed to Load Stream") when the file cannot be opened
+// or read.
+void readRichTextFile(const QString &path, RtfSink &sink, const RtfReadOptions &options = {});
+
+// The same for a document's bytes already read; any bytes can be read.
+void readRichText(std::string_view data, RtfSink &sink, const RtfReadOptions &options = {});
+
+void readPlainText(std::string_view data, RtfSink &sink);
+
+} // namespace rtf

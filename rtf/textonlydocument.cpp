@@ -1,0 +1,28 @@
+#include "rtf/textonlydocument.h"
+
+#include "rtf/rawtext.h"
+#include "rtf/richtextfile.h"
+#include "rtf/textsink.h"
+
+namespace rtf {
+
+void TextOnlyDocument::loadFromFile(const QString &path)
+{
+    RtfTextSink sink;
+    readRichTextFile(path, sink);
+    m_text = sink.rawText();
+}
+
+void TextOnlyDocument::loadFromBytes(const QByteArray &bytes)
+{
+    RtfTextSink sink;
+    readRichText(std::string_view(bytes.constData(), std::size_t(bytes.size())), sink);
+    m_text = sink.rawText();
+}
+
+int TextOnlyDocument::find(const QString &query, int start, int length) const
+{
+    return findInRawText(m_text, query, start, length);
+}
+
+} // namespace rtf
