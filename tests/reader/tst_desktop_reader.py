@@ -257,6 +257,30 @@ class Reader(unittest.TestCase):
         self.p.wait_for(lambda: self.p.shown() == {"splash"}, timeout=SLACK)
         self.assertTrue(splash_above())
 
+    def ink_in_view(self):
+        """How many dark pixels the text view shows: none while it is empty."""
+        w = self.p.window("book")
+        shot = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (
+            VIEW[2] - 20, VIEW[3] - 8, w[2] + VIEW[0] + 16, w[3] + VIEW[1] + 4), "-depth", "8", "rgb:-"],
+            capture_output=True).stdout
+        return sum(1 for i in range(0, len(shot) - 2, 3) if max(shot[i:i + 3]) < 90)
+
+    def test_double_click_on_contents_opens_the_reader_and_loads_nothing(self):
+        # The reader opens centred over the menu, its chapter list under the Contents
+        # zone: the second click of the double click must not land on the seventh title.
+        contents = (496 + 64, 56 + 24)
+        for delay in (60, 250):
+            with self.subTest(delay=delay):
+                main = self.p.window("main")
+                move_pointer(main[2] + contents[0], main[3] + contents[1])
+                time.sleep(0.1)
+                run("xdotool", "click", "--repeat", "2", "--delay", str(delay), "1")
+                self.p.wait_shown("book", timeout=SLACK)
+                time.sleep(1.0)
+                self.assertEqual(self.ink_in_view(), 0, "a chapter was loaded")
+                self.p.click("book", *centre(BACK_ZONE))
+                self.p.wait_hidden("book", timeout=SLACK)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
