@@ -32,11 +32,16 @@ QString errorBoxText(const QString &message)
     return message;
 }
 
+// The box goes over the window the user is working in, which gets the keyboard back
+// when the box closes. That is the active window: while the search window is shown
+// modally, the reader opened from one of its hits is active above it, and a box of the
+// reader's belongs to the reader. Only when no window is active (for a moment after
+// another box has closed) does the modal window stand in.
 static QWidget *messageParent()
 {
-    if (QWidget *w = QApplication::activeModalWidget())
+    if (QWidget *w = QApplication::activeWindow())
         return w;
-    return QApplication::activeWindow();
+    return QApplication::activeModalWidget();
 }
 
 // A window manager puts the box's caption on a title bar beside the window's icon and
