@@ -3,7 +3,9 @@
 #include "tests/lib/pagelinks.h"
 #include "pages/pageview.h"
 
+#include <QMessageBox>
 #include <QTextBlock>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
@@ -94,28 +96,53 @@ private slots:
         QVERIFY(QFileInfo::exists(m_dir.path()));
     }
 
+    // A link the view cannot follow says so in the error box, once; the page stays.
     void links_data()
     {
         QTest::addColumn<QString>("href");
+        QTest::addColumn<bool>("desktopOpensIt");
         QTest::addColumn<QString>("handedOut");
         QTest::addColumn<QString>("heading");
-        QTest::newRow("e-mail") << "mailto:info@example.org" << "mailto:info@example.org" << lifeHeading;
-        QTest::newRow("web, own target") << "http://example.org/" << "http://example.org/" << lifeHeading;
-        QTest::newRow("secure web") << "https://example.org/works" << "https://example.org/works" << lifeHeading;
-        QTest::newRow("page not there") << "notshipped.htm" << "" << lifeHeading;
-        QTest::newRow("page there") << "other.htm" << "" << otherHeading;
+        QTest::addColumn<QString>("error");
+        QTest::newRow("e-mail") << "mailto:info@example.org" << true << "mailto:info@example.org" << lifeHeading << "";
+        QTest::newRow("web, own target") << "http://example.org/" << true << "http://example.org/" << lifeHeading << "";
+        QTest::newRow("secure web") << "https://example.org/works" << true << "https://example.org/works"
+                                    << lifeHeading << "";
+        QTest::newRow("e-mail, no program for it") << "mailto:info@example.org" << false << "" << lifeHeading
+                                                   << "Cannot open mailto:info@example.org.";
+        QTest::newRow("web, no browser") << "http://example.org/" << false << "" << lifeHeading
+                                         << "Cannot open http://example.org/.";
+        QTest::newRow("page not there") << "notshipped.htm" << true << "" << lifeHeading
+                                        << "Cannot open notshipped.htm.";
+        QTest::newRow("page there") << "other.htm" << true << "" << otherHeading << "";
     }
     void links()
     {
         QFETCH(QString, href);
+        QFETCH(bool, desktopOpensIt);
         QFETCH(QString, handedOut);
         QFETCH(QString, heading);
+        QFETCH(QString, error);
+        // Without a handler of its own the test platform opens nothing.
+        if (!desktopOpensIt)
+            QDesktopServices::unsetUrlHandler(QUrl(href).scheme());
         showPage("life.htm");
+        QStringList boxes;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        closer.start(5);
         QVERIFY(pagetest::clickLink(*m_view, href));
-        QCoreApplication::sendPostedEvents();
+        QTest::qWait(100);
+        QDesktopServices::setUrlHandler(QUrl(href).scheme(), &m_desktop, "open");
         QCOMPARE(headingShown(), heading);
         const QList<QUrl> expected = handedOut.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(handedOut)};
         QCOMPARE(m_desktop.opened, expected);
+        QCOMPARE(boxes, error.isEmpty() ? QStringList() : QStringList{error});
     }
 
     // Links the page gives no colour are gold, readable on the black view; a page's
