@@ -132,7 +132,7 @@ class Reader(unittest.TestCase):
         self.scroll_list_down()
         self.click_title(8, top_row=1)
         self.assertEqual(words(self.view_text()), words(self.expected_chapter(9)))
-        shot = "/tmp/risala-reader-chapter9.png"
+        shot = os.path.join(os.path.dirname(os.path.abspath(BINARY)), "..", "tests", "reader-chapter9.png")
         self.p.screenshot(shot)
         self.assertTrue(os.path.getsize(shot) > 0)
 

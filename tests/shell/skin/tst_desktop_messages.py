@@ -108,11 +108,11 @@ class Messages(unittest.TestCase):
             box = self.message_box()
         self.assertTrue(box, "no message box")
         time.sleep(0.5)
-        p.screenshot("/tmp/risala-no-results-box.png")
+        shot = os.path.join(os.path.dirname(os.path.abspath(BINARY)), "..", "tests", "no-results-box.png")
+        p.screenshot(shot)
         # The caption cut to an ellipsis leaves a few columns of its letters, not all.
         self.assertGreaterEqual(caption_columns(box), self.reference_columns - 2,
-                                "the caption %r is cut on the title bar (see /tmp/risala-no-results-box.png)"
-                                % self.caption)
+                                "the caption %r is cut on the title bar (see %s)" % (self.caption, shot))
 
 
 if __name__ == "__main__":
