@@ -1,5 +1,6 @@
 #include "pages/pageview.h"
 
+#include "pages/accessiblelinks.h"
 #include "pages/pagecharset.h"
 #include "pages/pagefiles.h"
 #include "pages/pagemarkup.h"
@@ -175,6 +176,7 @@ PageView::PageView(QWidget *parent) : QTextBrowser(parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &PageView::followLink);
+    m_links = new AccessibleLinks(this);
 
     // The view fills the window's black panel: light text on black unless a page
     // sets its own colours.
@@ -276,6 +278,7 @@ void PageView::showPage(const std::shared_ptr<const Page> &page, quint64 navigat
     setDocument(document);
     if (previous && previous->parent() == this)
         delete previous;
+    m_links->rebuild();
 
     if (page->url.hasFragment())
         scrollToAnchor(page->url.fragment());

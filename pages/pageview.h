@@ -68,6 +68,7 @@ private:
     QUrl m_pending;
     quint64 m_navigations = 0;   // only the latest navigation is shown
     std::shared_ptr<const Page> m_page;   // the page on show, whose folder serves its resources
+    class AccessibleLinks *m_links = nullptr;   // the page's links for assistive technology
     qint64 m_pixelsLeft = 0;     // what the page on show may still decode
 };
 

@@ -62,6 +62,10 @@ static void showBox(QMessageBox::Icon icon, const QString &text)
     QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, messageParent());
     box.setLayoutDirection(Qt::LeftToRight);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // The caption is the program's title; assistive technology names the box by its kind
+    // and reads its text as what it is about.
+    box.setAccessibleName(icon == QMessageBox::Critical ? QStringLiteral("خطأ") : QStringLiteral("تنبيه"));
+    box.setAccessibleDescription(text);
     // The box sizes itself to its layout when shown; a spacer across it sets the floor.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
         grid->addItem(new QSpacerItem(widthForCaption(box), 0), grid->rowCount(), 0, 1, grid->columnCount());

@@ -3,6 +3,7 @@
 #include "tests/lib/pagelinks.h"
 #include "pages/pageview.h"
 
+#include <QAccessible>
 #include <QMessageBox>
 #include <QTextBlock>
 #include <QTimer>
@@ -143,6 +144,39 @@ private slots:
         const QList<QUrl> expected = handedOut.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(handedOut)};
         QCOMPARE(m_desktop.opened, expected);
         QCOMPARE(boxes, error.isEmpty() ? QStringList() : QStringList{error});
+    }
+
+    // Assistive technology finds each link of the page as a link named by its text, and
+    // its press follows the link as a click does.
+    void linksForAssistiveTechnology()
+    {
+        showPage("life.htm");
+        QList<QAccessibleInterface *> links;
+        QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(m_view.get())};
+        while (!pending.isEmpty()) {
+            QAccessibleInterface *node = pending.takeFirst();
+            if (node->role() == QAccessible::Link)
+                links << node;
+            for (int i = 0; i < node->childCount(); ++i)
+                pending << node->child(i);
+        }
+        QStringList names;
+        for (QAccessibleInterface *link : links)
+            names << link->text(QAccessible::Name);
+        // Each link of the fixture is a paragraph of its own.
+        QStringList texts;
+        for (QTextBlock block = m_view->document()->begin(); block.isValid(); block = block.next())
+            if (!block.begin().atEnd() && block.begin().fragment().charFormat().isAnchor())
+                texts << block.text().simplified();
+        QCOMPARE(names, texts);
+        QCOMPARE(names.size(), 5);
+
+        QAccessibleActionInterface *press = links.first()->actionInterface();
+        QVERIFY(press);
+        QCOMPARE(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(m_desktop.opened.isEmpty());   // queued, as a zone's press is
+        QTRY_COMPARE(m_desktop.opened, QList<QUrl>{QUrl("mailto:info@example.org")});
     }
 
     // Links the page gives no colour are gold, readable on the black view; a page's
