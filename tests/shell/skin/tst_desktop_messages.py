@@ -114,6 +114,36 @@ class Messages(unittest.TestCase):
         self.assertGreaterEqual(caption_columns(box), self.reference_columns - 2,
                                 "the caption %r is cut on the title bar (see %s)" % (self.caption, shot))
 
+    def test_box_can_be_neither_maximised_nor_resized(self):
+        p = self.p
+        p.wait_shown("splash")
+        p.click("splash", 275, 157)
+        p.wait_shown("main", timeout=SLACK)
+        p.click("main", 496 + 64, 56 + 24)
+        p.wait_shown("book", timeout=SLACK)
+        time.sleep(0.3)
+        p.click("book", 569 + 70, 194 + 12)
+        p.type("qqqq")
+        p.keys("Return")
+        box = None
+        end = time.monotonic() + SLACK
+        while not box and time.monotonic() < end:
+            time.sleep(0.1)
+            box = self.message_box()
+        self.assertTrue(box, "no message box")
+        time.sleep(0.3)
+        # What the window manager lets the user do with the box.
+        actions = run("xprop", "-id", box, "_NET_WM_ALLOWED_ACTIONS")
+        if "=" not in actions:
+            raise unittest.SkipTest("the window manager names no allowed actions")
+        for action in ("_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"):
+            self.assertNotIn(action, actions)
+        # The box asks for one size only.
+        hints = run("xprop", "-id", box, "WM_NORMAL_HINTS")
+        minimum = hints.split("minimum size:")[1].splitlines()[0].strip()
+        maximum = hints.split("maximum size:")[1].splitlines()[0].strip()
+        self.assertEqual(minimum, maximum)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
