@@ -2,6 +2,8 @@
 """The menu used as a screen reader uses it: the real program's zones pressed through
 the real accessibility bus (AT-SPI), on a real X server."""
 import os
+import re
+import subprocess
 import sys
 import time
 import unittest
@@ -91,6 +93,16 @@ class ScreenReader(unittest.TestCase):
             time.sleep(0.05)
         self.fail("nothing shown that matches (%.1f s)" % self.p.elapsed())
 
+    def locales(self):
+        """The locale each application on the accessibility bus says its texts are in."""
+        def call(dest, method, *args):
+            return subprocess.run(["dbus-send", "--bus=" + self.bus.a11y_address, "--print-reply", "--dest=" + dest,
+                                   "/org/a11y/atspi/accessible/root", method] + list(args),
+                                  capture_output=True, text=True, timeout=10).stdout
+        children = call("org.a11y.atspi.Registry", "org.a11y.atspi.Accessible.GetChildren")
+        return [re.findall(r'string "([^"]*)"', call(name, "org.a11y.atspi.Application.GetLocale", "uint32:0"))
+                for name in re.findall(r'string "(:[0-9.]+)"', children)]
+
     def test_windows_are_told_apart_and_the_page_link_is_pressed(self):
         atspi = self.atspi
         p = self.p
@@ -100,6 +112,8 @@ class ScreenReader(unittest.TestCase):
         # The splash picture is named too.
         picture = self.shown(lambda a: a.getRole() == atspi.ROLE_FILLER and a.name)
         self.assertEqual(picture.name, "عنوان الكتاب واسم مؤلفه")
+        # Its texts are marked Arabic.
+        self.assertEqual(self.locales(), [["ar_SA"]])
         p.click("splash", 275, 157)
         p.wait_shown("main", timeout=SLACK)
         menu = self.shown(lambda a: a.getRole() == atspi.ROLE_DIALOG and a.name == "القائمة الرئيسية")
