@@ -4,6 +4,7 @@
 // replace or drop single blobs, and a file size limit that stands in for a full disk.
 
 #include "content/staging.h"
+#include "tests/lib/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,20 +18,6 @@
 #include <sys/resource.h>
 
 namespace risala::test {
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 inline QString chapterSource(int n)
 {

@@ -4,6 +4,7 @@
 #include "content/fonts/fonts.h"
 #include "content/staging.h"
 #include "tests/lib/laidoutsizes.h"
+#include "tests/lib/modal.h"
 #include "tests/lib/pagelinks.h"
 #include "pages/html.h"
 #include "views/textzoom.h"
@@ -56,10 +57,8 @@ WhileOpen openAndClose(int n, const std::function<void()> &meanwhile = {})
 {
     WhileOpen seen;
     QSignalSpy built(htmlf->WebBrowser1, &PageView::pageShown);
-    QTimer closer;
-    closer.setSingleShot(true);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        seen.shown = QApplication::activeModalWidget() == htmlf;
+    test::whileModal([n] { htmlf->openPage(n); }, [&](QWidget *modal) {
+        seen.shown = modal == htmlf;
         if (built.isEmpty())
             built.wait();
         seen.text = htmlf->WebBrowser1->toPlainText().simplified();
@@ -68,8 +67,6 @@ WhileOpen openAndClose(int n, const std::function<void()> &meanwhile = {})
             meanwhile();
         htmlf->close();
     });
-    closer.start(0);
-    htmlf->openPage(n);
     return seen;
 }
 

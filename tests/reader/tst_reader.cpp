@@ -290,13 +290,13 @@ private slots:
         ensureStagingDir();
         QVERIFY(QDir().mkdir(staged));   // the staging file cannot be created
         {
-            BoxCatcher box;
+            AnsweredBoxes box;
             clickRow(bookf->ListBox1, 2);
             QVERIFY(box.waitSeen());
             QCOMPARE(box.text(), "Cannot create file " + staged + ".");
         }
         // Nothing retried, nothing loaded.
-        BoxCatcher noSecondBox;
+        AnsweredBoxes noSecondBox;
         QTest::qWait(100);
         QVERIFY(!noSecondBox.seen());
         QCOMPARE(bookf->RichEdit1->text(), marker);

@@ -8,6 +8,7 @@
 
 #include "tests/lib/contentfixtures.h"
 #include "tests/lib/readertest.h"
+#include "tests/lib/searchtest.h"
 
 #include "pages/html.h"
 #include "pages/pageview.h"
@@ -206,7 +207,7 @@ void addChapterFaults(bool withFullDiskAtNine = false)
 // no box came.
 QString errorBoxOf(const std::function<void()> &command)
 {
-    BoxCatcher box;
+    AnsweredBoxes box;
     QMetaObject::invokeMethod(qApp, command, Qt::QueuedConnection);
     box.waitSeen(10000);
     QTest::qWait(20);   // the command unwinds once the box is closed
@@ -215,7 +216,7 @@ QString errorBoxOf(const std::function<void()> &command)
 
 bool runsWithoutError(const std::function<void()> &command)
 {
-    BoxCatcher box;
+    AnsweredBoxes box;
     bool done = false;
     QMetaObject::invokeMethod(
         qApp,
@@ -227,14 +228,6 @@ bool runsWithoutError(const std::function<void()> &command)
     const bool finished = QTest::qWaitFor([&] { return done; }, 10000);
     QTest::qWait(50);
     return finished && !box.seen();
-}
-
-QStringList resultRows()
-{
-    QStringList texts;
-    for (int i = 0; i < searchf->ListBox1->count(); ++i)
-        texts.append(searchf->ListBox1->item(i)->text());
-    return texts;
 }
 
 void searchFor(const QString &query)
