@@ -17,14 +17,15 @@
 
 namespace risala::test {
 
-// The text of chapter n exactly as a rich text view holds it.
+// The text of chapter n exactly as a rich text view holds it, staged and loaded as the
+// reader does.
 inline QString chapterText(int n)
 {
     ensureStagingDir();
-    const QString path = ContentStore::instance().stageChapter(n);
     RichTextView view;
-    view.loadFromFile(path);
-    QFile::remove(path);
+    stageChapterAndLoad(
+        ContentStore::instance(), n, [&](const QString &, const QByteArray &bytes) { view.loadFromBytes(bytes); },
+        AfterLoad::Delete);
     return view.text();
 }
 
