@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -71,6 +73,19 @@ private:
     QHash<QString, std::optional<QByteArray>> m_changed;
 };
 
+// Stages chapter n (or page n) as the program does, through the staging helper, and
+// keeps the file; returns its path. Throws as the staging does.
+inline QString stageAndKeep(const ContentStore &store, bool chapter, int n)
+{
+    if (chapter)
+        return stageChapterAndLoad(store, n, [](const QString &, const QByteArray &) {}, AfterLoad::Keep).path();
+    return stagePageAndLoad(
+               store, n,
+               [](const QString &, const QByteArray &, const std::shared_ptr<const platform::FileDescriptor> &) {},
+               AfterLoad::Keep)
+        .path();
+}
+
 // The message a staging throws, or an empty string when it succeeds.
 inline QString errorOf(const std::function<void()> &staging)
 {
@@ -111,6 +126,22 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = SIG_DFL;
 };
+
+#ifdef STAGING_PEER
+// Another running copy that takes the staging lock and keeps it for `seconds` (or
+// until it is killed); true once it has it.
+inline bool startLockHolder(QProcess &peer, int seconds)
+{
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral(STAGING_PEER), {QStringLiteral("hold"), QString::number(seconds)});
+    QElapsedTimer clock;
+    clock.start();
+    while (!peer.canReadLine() && clock.elapsed() < 30000)
+        if (!peer.waitForReadyRead(1000) && peer.state() == QProcess::NotRunning)
+            return false;
+    return peer.readLine().trimmed() == "held";
+}
+#endif
 
 // Counts this process's open descriptors, to see that a failed staging released all.
 inline qsizetype openDescriptorCount()

@@ -242,7 +242,10 @@ private slots:
         searchf->hit_length = 4;
         // What opening the hit does before showing the reader.
         ensureStagingDir();
-        bookf->RichEdit1->loadFromFile(ContentStore::instance().stageChapter(2));
+        stageChapterAndLoad(
+            ContentStore::instance(), 2,
+            [](const QString &, const QByteArray &bytes) { bookf->RichEdit1->loadFromBytes(bytes); },
+            AfterLoad::Keep);
         bookf->RichEdit1->setSelStart(5);
         // Selecting the hit's title is no click: nothing is loaded.
         QCOMPARE(textChanges([] { bookf->show(); }), 0);

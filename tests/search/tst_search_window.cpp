@@ -216,7 +216,9 @@ void TestSearchWindow::everyHitSelectsTheQueryInTheReader()
     for (int k = 0; k < count; ++k) {
         const Tser_table &hit = ser_hits[k];
         if (hit.chapter != loaded) {
-            view.loadFromFile(ContentStore::instance().stageChapter(hit.chapter));
+            stageChapterAndLoad(
+                ContentStore::instance(), hit.chapter,
+                [&](const QString &, const QByteArray &bytes) { view.loadFromBytes(bytes); }, AfterLoad::Keep);
             loaded = hit.chapter;
         }
         view.setSelStart(hit.sel_start);
