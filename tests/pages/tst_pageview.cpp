@@ -1,12 +1,11 @@
 // The page view on fixture pages: decoding, direction, navigation, links and pictures.
 
+#include "tests/lib/modal.h"
 #include "tests/lib/pagelinks.h"
 #include "pages/pageview.h"
 
 #include <QAccessible>
-#include <QMessageBox>
 #include <QTextBlock>
-#include <QTimer>
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
@@ -128,22 +127,14 @@ private slots:
         if (!desktopOpensIt)
             QDesktopServices::unsetUrlHandler(QUrl(href).scheme());
         showPage("life.htm");
-        QStringList boxes;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, this, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                boxes << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        closer.start(5);
+        test::AnsweredBoxes boxes;
         QVERIFY(pagetest::clickLink(*m_view, href));
         QTest::qWait(100);
         QDesktopServices::setUrlHandler(QUrl(href).scheme(), &m_desktop, "open");
         QCOMPARE(headingShown(), heading);
         const QList<QUrl> expected = handedOut.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(handedOut)};
         QCOMPARE(m_desktop.opened, expected);
-        QCOMPARE(boxes, error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(boxes.texts(), error.isEmpty() ? QStringList() : QStringList{error});
     }
 
     // Assistive technology finds each link of the page as a link named by its text, and

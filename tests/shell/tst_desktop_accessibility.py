@@ -58,9 +58,7 @@ class ScreenReader(unittest.TestCase):
 
     def test_contents_opens_the_reader(self):
         p = self.p
-        p.wait_shown("splash")
-        p.click("splash", 275, 157)
-        p.wait_shown("main", timeout=SLACK)
+        p.skip_to_menu(timeout=SLACK)
         took = self.press("الفهرس")
         p.wait_shown("book", timeout=SLACK)
         # The reader runs modally until it is closed; the press returned without waiting
@@ -114,7 +112,7 @@ class ScreenReader(unittest.TestCase):
         self.assertEqual(picture.name, "عنوان الكتاب واسم مؤلفه")
         # Its texts are marked Arabic.
         self.assertEqual(self.locales(), [["ar_SA"]])
-        p.click("splash", 275, 157)
+        p.click_zone("splash", "Image1")
         p.wait_shown("main", timeout=SLACK)
         menu = self.shown(lambda a: a.getRole() == atspi.ROLE_DIALOG and a.name == "القائمة الرئيسية")
         self.assertTrue(menu.description)

@@ -89,16 +89,15 @@ class Messages(unittest.TestCase):
                 return wid
         return None
 
-    def test_no_results_box_shows_the_whole_caption(self):
+    def no_results_box(self):
+        """Opens the reader and finds a word its empty view cannot hold: find next answers
+        with the short message, whose window this returns."""
         p = self.p
-        p.wait_shown("splash")
-        p.click("splash", 275, 157)
-        p.wait_shown("main", timeout=SLACK)
-        p.click("main", 496 + 64, 56 + 24)
+        p.skip_to_menu(timeout=SLACK)
+        p.click_zone("main", "Label4")
         p.wait_shown("book", timeout=SLACK)
         time.sleep(0.3)
-        # A word the empty view cannot hold: find next answers with the short message.
-        p.click("book", 569 + 70, 194 + 12)
+        p.click_zone("book", "Edit1")
         p.type("qqqq")
         p.keys("Return")
         box = None
@@ -107,6 +106,11 @@ class Messages(unittest.TestCase):
             time.sleep(0.1)
             box = self.message_box()
         self.assertTrue(box, "no message box")
+        return box
+
+    def test_no_results_box_shows_the_whole_caption(self):
+        p = self.p
+        box = self.no_results_box()
         time.sleep(0.5)
         shot = os.path.join(os.path.dirname(os.path.abspath(BINARY)), "..", "tests", "no-results-box.png")
         p.screenshot(shot)
@@ -115,22 +119,7 @@ class Messages(unittest.TestCase):
                                 "the caption %r is cut on the title bar (see %s)" % (self.caption, shot))
 
     def test_box_can_be_neither_maximised_nor_resized(self):
-        p = self.p
-        p.wait_shown("splash")
-        p.click("splash", 275, 157)
-        p.wait_shown("main", timeout=SLACK)
-        p.click("main", 496 + 64, 56 + 24)
-        p.wait_shown("book", timeout=SLACK)
-        time.sleep(0.3)
-        p.click("book", 569 + 70, 194 + 12)
-        p.type("qqqq")
-        p.keys("Return")
-        box = None
-        end = time.monotonic() + SLACK
-        while not box and time.monotonic() < end:
-            time.sleep(0.1)
-            box = self.message_box()
-        self.assertTrue(box, "no message box")
+        box = self.no_results_box()
         time.sleep(0.3)
         # What the window manager lets the user do with the box.
         actions = run("xprop", "-id", box, "_NET_WM_ALLOWED_ACTIONS")
