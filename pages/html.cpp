@@ -12,8 +12,26 @@ Thtmlf::Thtmlf(QWidget *parent) : SkinnedWindow(true, parent)
     risala::TextZoom::attach(WebBrowser1);
 }
 
+namespace {
+
+// What each page is about, as the main menu's buttons name it.
+QString pageSubject(int n)
+{
+    switch (n) {
+    case 1: return QStringLiteral("حياة المؤلف");
+    case 2: return QStringLiteral("المؤسسة الخيرية");
+    case 3: return QStringLiteral("مؤلفات المؤلف");
+    default: return {};
+    }
+}
+
+} // namespace
+
 void Thtmlf::openPage(int n)
 {
+    // The title stays the program's; assistive technology names the window by its page.
+    setAccessibleName(pageSubject(n));
+    setAccessibleDescription(QStringLiteral("صفحة معلومات: %1").arg(pageSubject(n)));
     risala::ensureStagingDir();
     // The view keeps the bytes it is handed, and reads the page's pictures from the
     // staging directory it was staged in, so the lock is not held while the window is

@@ -1,9 +1,11 @@
 #include "pages/pageview.h"
 
+#include "pages/accessiblelinks.h"
 #include "pages/pagecharset.h"
 #include "pages/pagefiles.h"
 #include "pages/pagemarkup.h"
 #include "platform/files/files.h"
+#include "shell/skin/messages.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
@@ -175,6 +177,7 @@ PageView::PageView(QWidget *parent) : QTextBrowser(parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &PageView::followLink);
+    m_links = new AccessibleLinks(this);
 
     // The view fills the window's black panel: light text on black unless a page
     // sets its own colours.
@@ -287,6 +290,7 @@ void PageView::showPage(const std::shared_ptr<const Page> &page, quint64 navigat
     setDocument(document);
     if (previous && previous->parent() == this)
         delete previous;
+    m_links->rebuild();
 
     if (page->url.hasFragment())
         scrollToAnchor(page->url.fragment());
@@ -295,15 +299,26 @@ void PageView::showPage(const std::shared_ptr<const Page> &page, quint64 navigat
 
 void PageView::followLink(const QUrl &link)
 {
+    // A link that leads nowhere says so in the error box, over the page's window; the
+    // page on show stays. The box opens after the click has been handled: the view is
+    // then done with the mouse, and a box per click is all the user gets.
+    const auto report = [this](const QString &message) {
+        QMetaObject::invokeMethod(this, [message] { risala::showError(message); }, Qt::QueuedConnection);
+    };
+    const auto cannotOpen = [&report, &link] { report(QStringLiteral("Cannot open %1").arg(link.toString())); };
     const QString scheme = link.scheme();
     if (scheme == QLatin1String("mailto") || scheme == QLatin1String("http")
         || scheme == QLatin1String("https")) {
-        QDesktopServices::openUrl(link);
+        // False when the desktop has no program for the address.
+        if (!QDesktopServices::openUrl(link))
+            cannotOpen();
         return;
     }
     const QUrl target = m_shown.resolved(link);
-    if (!target.isLocalFile())
+    if (!target.isLocalFile()) {
+        cannotOpen();
         return;
+    }
     if (target.adjusted(QUrl::RemoveFragment) == m_shown) {
         if (target.hasFragment())
             scrollToAnchor(target.fragment());
@@ -311,8 +326,15 @@ void PageView::followLink(const QUrl &link)
     }
     // A page that is not there (the pages point at companions that are not shipped),
     // or a file that is no page, leaves the page on show in place.
-    if (isPageFile(QFileInfo(target.toLocalFile())))
+    if (!isPageFile(QFileInfo(target.toLocalFile()))) {
+        cannotOpen();
+        return;
+    }
+    try {
         navigate(target.toString());
+    } catch (const std::runtime_error &refused) {
+        report(QString::fromStdString(refused.what()));
+    }
 }
 
 QVariant PageView::loadResource(int type, const QUrl &name)

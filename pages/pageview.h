@@ -3,8 +3,9 @@
 // It reads the page file during navigate() and builds the document from those bytes
 // once control is back in the event loop, so the file may be deleted as soon as
 // navigate() returns. Links never blank the view: e-mail and web links go to the
-// desktop's own handler, a link to another page file that exists shows that page,
-// and any other link leaves the page where it is.
+// desktop's own handler, a link to another page file that exists shows that page;
+// a link that cannot be followed (the desktop has no program for it, the page is not
+// there) leaves the page where it is and says so in the error box.
 //
 // Whatever the page holds, showing it stays bounded: the page file, its markup (how
 // deep it nests, how much work its import and layout take) and everything it refers
@@ -77,6 +78,7 @@ private:
     QUrl m_pending;
     quint64 m_navigations = 0;   // only the latest navigation is shown
     std::shared_ptr<const Page> m_page;   // the page on show, whose folder serves its resources
+    class AccessibleLinks *m_links = nullptr;   // the page's links for assistive technology
     qint64 m_pixelsLeft = 0;     // what the page on show may still decode
 };
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QLocale>
 #include <QIcon>
 
 #include <chrono>
@@ -86,6 +87,9 @@ void setDesktopIdentity()
     // and the entry names in StartupWMClass.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/ART/ICON.PNG")));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.risala.Risala"));
+    // The program speaks Arabic: assistive technology reads its texts in the language
+    // of the program's locale.
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::SaudiArabia));
 }
 
 bool showSplash()

@@ -1,3 +1,4 @@
+# Needs scripts/lib/session.sh sourced first (its $session_dir holds the server's log).
 # Test printer: makes sure a CUPS server runs (starting cupsd when none answers, and
 # recording its PID in `started` so the caller stops it) with a 600 dpi PDF printer
 # named risala-pdf (cups-pdf) as the default destination, a second one that refuses
@@ -25,11 +26,11 @@ quiet_lpadmin() {
 start_test_printer() {
   if ! cups_answers; then
     mkdir -p /run/cups
-    /usr/sbin/cupsd -f >/tmp/risala-cupsd.log 2>&1 &
+    /usr/sbin/cupsd -f >"$session_dir/cupsd.log" 2>&1 &
     started+=($!)
     for _ in $(seq 100); do cups_answers && break; sleep 0.1; done
     if ! cups_answers; then
-      echo "printer: cupsd did not start (see /tmp/risala-cupsd.log)" >&2
+      echo "printer: cupsd did not start (see $session_dir/cupsd.log)" >&2
       return 1
     fi
   fi

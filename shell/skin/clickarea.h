@@ -27,6 +27,8 @@ protected:
 
 private:
     bool m_pressed = false;
+    ulong m_pressTime = 0;   // the left press that may end in a click
+    QPointF m_pressAt;
 };
 
 } // namespace risala

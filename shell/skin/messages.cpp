@@ -53,11 +53,16 @@ static void answerOnceUp(QMessageBox &box)
         QTimer::singleShot(0, &box, [&box, answer = boxAnswer()] { answer(box); });
 }
 
+// The box goes over the window the user is working in, which gets the keyboard back
+// when the box closes. That is the active window: while the search window is shown
+// modally, the reader opened from one of its hits is active above it, and a box of the
+// reader's belongs to the reader. Only when no window is active (for a moment after
+// another box has closed) does the modal window stand in.
 static QWidget *messageParent()
 {
-    if (QWidget *w = QApplication::activeModalWidget())
+    if (QWidget *w = QApplication::activeWindow())
         return w;
-    return QApplication::activeWindow();
+    return QApplication::activeModalWidget();
 }
 
 // A window manager puts the box's caption on a title bar beside the window's icon and
@@ -78,6 +83,10 @@ static void showBox(QMessageBox::Icon icon, const QString &text)
     QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, messageParent());
     box.setLayoutDirection(Qt::LeftToRight);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // The caption is the program's title; assistive technology names the box by its kind
+    // and reads its text as what it is about.
+    box.setAccessibleName(icon == QMessageBox::Critical ? QStringLiteral("خطأ") : QStringLiteral("تنبيه"));
+    box.setAccessibleDescription(text);
     // The box sizes itself to its layout when shown; a spacer across it sets the floor.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
         grid->addItem(new QSpacerItem(widthForCaption(box), 0), grid->rowCount(), 0, 1, grid->columnCount());

@@ -3,7 +3,9 @@
 #include "shell/skin/messages.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -107,9 +109,14 @@ void SkinnedWindow::setArrowCursor()
 }
 
 static bool s_restoring = false;
+// The window the user was working in when the program went to the task bar; it is the
+// one active again when the program comes back, whichever window the restore reached.
+static QPointer<QWidget> s_activeAtMinimize;
+static QDeadlineTimer s_restoredUntil;
 
 void SkinnedWindow::minimizeApplication()
 {
+    s_activeAtMinimize = QApplication::activeWindow();
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (qobject_cast<SkinnedWindow *>(w) && w->isVisible())
             w->setWindowState(w->windowState() | Qt::WindowMinimized);
@@ -134,7 +141,26 @@ void SkinnedWindow::changeEvent(QEvent *event)
         }
     }
     s_restoring = false;
-    raise();
+    if (!s_activeAtMinimize || !s_activeAtMinimize->isVisible())
+        s_activeAtMinimize = this;
+    s_restoredUntil.setRemainingTime(1000);
+    s_activeAtMinimize->raise();
+    s_activeAtMinimize->activateWindow();
+}
+
+bool SkinnedWindow::event(QEvent *event)
+{
+    // The window manager gives the keyboard to the window the restore came through,
+    // also after the program has asked for another: for a moment after a restore, the
+    // window that was active takes it back.
+    if (event->type() == QEvent::WindowActivate && s_activeAtMinimize) {
+        QWidget *active = s_activeAtMinimize;
+        if (s_restoredUntil.hasExpired() || !active->isVisible())
+            s_activeAtMinimize.clear();
+        else if (active != this)
+            active->activateWindow();
+    }
+    return QDialog::event(event);
 }
 
 } // namespace risala

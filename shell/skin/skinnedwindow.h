@@ -40,6 +40,7 @@ protected:
     void setHandCursor();
     void setArrowCursor();
 
+    bool event(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -6,6 +6,7 @@ no role (the reader and the page window are then both named for an 800 x 600 win
 pointer and keyboard input go through xdotool, so the program sees real X events.
 """
 import os
+import shutil
 import subprocess
 import tempfile
 import time
@@ -281,3 +282,4 @@ class Program:
         end = time.monotonic() + 5.0
         while time.monotonic() < end and run("xdotool", "search", "--pid", str(self.proc.pid)).split():
             time.sleep(0.05)
+        shutil.rmtree(self.runtime, ignore_errors=True)

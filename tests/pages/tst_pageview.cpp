@@ -1,8 +1,10 @@
 // The page view on fixture pages: decoding, direction, navigation, links and pictures.
 
+#include "tests/lib/modal.h"
 #include "tests/lib/pagelinks.h"
 #include "pages/pageview.h"
 
+#include <QAccessible>
 #include <QTextBlock>
 #include <QtTest>
 #include <memory>
@@ -94,28 +96,78 @@ private slots:
         QVERIFY(QFileInfo::exists(m_dir.path()));
     }
 
+    // A link the view cannot follow says so in the error box, once; the page stays.
     void links_data()
     {
         QTest::addColumn<QString>("href");
+        QTest::addColumn<bool>("desktopOpensIt");
         QTest::addColumn<QString>("handedOut");
         QTest::addColumn<QString>("heading");
-        QTest::newRow("e-mail") << "mailto:info@example.org" << "mailto:info@example.org" << lifeHeading;
-        QTest::newRow("web, own target") << "http://example.org/" << "http://example.org/" << lifeHeading;
-        QTest::newRow("secure web") << "https://example.org/works" << "https://example.org/works" << lifeHeading;
-        QTest::newRow("page not there") << "notshipped.htm" << "" << lifeHeading;
-        QTest::newRow("page there") << "other.htm" << "" << otherHeading;
+        QTest::addColumn<QString>("error");
+        QTest::newRow("e-mail") << "mailto:info@example.org" << true << "mailto:info@example.org" << lifeHeading << "";
+        QTest::newRow("web, own target") << "http://example.org/" << true << "http://example.org/" << lifeHeading << "";
+        QTest::newRow("secure web") << "https://example.org/works" << true << "https://example.org/works"
+                                    << lifeHeading << "";
+        QTest::newRow("e-mail, no program for it") << "mailto:info@example.org" << false << "" << lifeHeading
+                                                   << "Cannot open mailto:info@example.org.";
+        QTest::newRow("web, no browser") << "http://example.org/" << false << "" << lifeHeading
+                                         << "Cannot open http://example.org/.";
+        QTest::newRow("page not there") << "notshipped.htm" << true << "" << lifeHeading
+                                        << "Cannot open notshipped.htm.";
+        QTest::newRow("page there") << "other.htm" << true << "" << otherHeading << "";
     }
     void links()
     {
         QFETCH(QString, href);
+        QFETCH(bool, desktopOpensIt);
         QFETCH(QString, handedOut);
         QFETCH(QString, heading);
+        QFETCH(QString, error);
+        // Without a handler of its own the test platform opens nothing.
+        if (!desktopOpensIt)
+            QDesktopServices::unsetUrlHandler(QUrl(href).scheme());
         showPage("life.htm");
+        test::AnsweredBoxes boxes;
         QVERIFY(pagetest::clickLink(*m_view, href));
-        QCoreApplication::sendPostedEvents();
+        QTest::qWait(100);
+        QDesktopServices::setUrlHandler(QUrl(href).scheme(), &m_desktop, "open");
         QCOMPARE(headingShown(), heading);
         const QList<QUrl> expected = handedOut.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(handedOut)};
         QCOMPARE(m_desktop.opened, expected);
+        QCOMPARE(boxes.texts(), error.isEmpty() ? QStringList() : QStringList{error});
+    }
+
+    // Assistive technology finds each link of the page as a link named by its text, and
+    // its press follows the link as a click does.
+    void linksForAssistiveTechnology()
+    {
+        showPage("life.htm");
+        QList<QAccessibleInterface *> links;
+        QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(m_view.get())};
+        while (!pending.isEmpty()) {
+            QAccessibleInterface *node = pending.takeFirst();
+            if (node->role() == QAccessible::Link)
+                links << node;
+            for (int i = 0; i < node->childCount(); ++i)
+                pending << node->child(i);
+        }
+        QStringList names;
+        for (QAccessibleInterface *link : links)
+            names << link->text(QAccessible::Name);
+        // Each link of the fixture is a paragraph of its own.
+        QStringList texts;
+        for (QTextBlock block = m_view->document()->begin(); block.isValid(); block = block.next())
+            if (!block.begin().atEnd() && block.begin().fragment().charFormat().isAnchor())
+                texts << block.text().simplified();
+        QCOMPARE(names, texts);
+        QCOMPARE(names.size(), 5);
+
+        QAccessibleActionInterface *press = links.first()->actionInterface();
+        QVERIFY(press);
+        QCOMPARE(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(m_desktop.opened.isEmpty());   // queued, as a zone's press is
+        QTRY_COMPARE(m_desktop.opened, QList<QUrl>{QUrl("mailto:info@example.org")});
     }
 
     // Links the page gives no colour are gold, readable on the black view; a page's

@@ -155,8 +155,9 @@ private slots:
         QVERIFY(!seen.text.contains(expectedHeading(1)));
     }
 
-    // Each page's own link: page 1 points at a page that is not shipped, page 2 is an
-    // e-mail address and page 3 a web site. None of them changes the page on show.
+    // Each page's own link: page 1 points at a page that is not shipped, which the error
+    // box over the page window reports, page 2 is an e-mail address and page 3 a web
+    // site. None of them changes the page on show.
     void eachPageLink_data()
     {
         QTest::addColumn<int>("n");
@@ -172,11 +173,12 @@ private slots:
         pagetest::DesktopHandler desktop;
         QString href, after;
         bool clicked = false;
+        test::AnsweredBoxes boxes;
         const WhileOpen seen = openAndClose(n, [&] {
             PageView &view = *htmlf->WebBrowser1;
             href = pagetest::linkFragment(view).charFormat().anchorHref();
             clicked = pagetest::clickLink(view, href);
-            QCoreApplication::sendPostedEvents();
+            QTest::qWait(100);
             after = view.toPlainText().simplified();
         });
         QCOMPARE(QUrl(href).scheme(), scheme);
@@ -184,6 +186,12 @@ private slots:
         QCOMPARE(after, seen.text);
         const QList<QUrl> expected = scheme.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(href)};
         QCOMPARE(desktop.opened, expected);
+        if (scheme.isEmpty()) {
+            QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Cannot open %1.").arg(href)});
+            QCOMPARE(boxes.boxes().first().parent, htmlf);
+        } else {
+            QCOMPARE(boxes.texts(), QStringList());
+        }
     }
 
     // Ctrl+plus enlarges the page's text; the size stays for the next page.

@@ -10,7 +10,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "lib"))
-from desktop import Program, centre, move_pointer, rect, run  # noqa: E402
+from desktop import Program, centre, move_pointer, rect, run, zone_centre  # noqa: E402
 
 BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/risala"
 RTFCAT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/rtfcat"
@@ -125,7 +125,7 @@ class Reader(unittest.TestCase):
         self.scroll_list_down()
         self.click_title(8, top_row=1)
         self.assertEqual(words(self.view_text()), words(self.expected_chapter(9)))
-        shot = "/tmp/risala-reader-chapter9.png"
+        shot = os.path.join(os.path.dirname(os.path.abspath(BINARY)), "..", "tests", "reader-chapter9.png")
         self.p.screenshot(shot)
         self.assertTrue(os.path.getsize(shot) > 0)
 
@@ -249,6 +249,30 @@ class Reader(unittest.TestCase):
         self.p.click_zone("main", "Label9")
         self.p.wait_for(lambda: self.p.shown() == {"splash"}, timeout=SLACK)
         self.assertTrue(splash_above())
+
+    def ink_in_view(self):
+        """How many dark pixels the text view shows: none while it is empty."""
+        w = self.p.window("book")
+        shot = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (
+            VIEW[2] - 20, VIEW[3] - 8, w[2] + VIEW[0] + 16, w[3] + VIEW[1] + 4), "-depth", "8", "rgb:-"],
+            capture_output=True).stdout
+        return sum(1 for i in range(0, len(shot) - 2, 3) if max(shot[i:i + 3]) < 90)
+
+    def test_double_click_on_contents_opens_the_reader_and_loads_nothing(self):
+        # The reader opens centred over the menu, its chapter list under the Contents
+        # zone: the second click of the double click must not land on the seventh title.
+        contents = zone_centre("main", "Label4")
+        for delay in (60, 250):
+            with self.subTest(delay=delay):
+                main = self.p.window("main")
+                move_pointer(main[2] + contents[0], main[3] + contents[1])
+                time.sleep(0.1)
+                run("xdotool", "click", "--repeat", "2", "--delay", str(delay), "1")
+                self.p.wait_shown("book", timeout=SLACK)
+                time.sleep(1.0)
+                self.assertEqual(self.ink_in_view(), 0, "a chapter was loaded")
+                self.p.click_zone("book", "Label3")
+                self.p.wait_hidden("book", timeout=SLACK)
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "lib"))
-from desktop import Program, rect  # noqa: E402
+from desktop import Program, rect, run  # noqa: E402
 
 BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/risala"
 QUERY = os.environ.get("RISALA_DESKTOP_QUERY", "Internet")
@@ -144,6 +144,49 @@ class SearchDesktop(unittest.TestCase):
         p.click_zone("book", "Label1")
         p.wait_hidden("book")
         self.assertGreater(Pixels(p, "search", row_rect(3)).highlighted(), 200)
+
+    def active_window(self):
+        return run("xdotool", "getactivewindow").strip()
+
+    def find_until_no_results(self):
+        """Enter in the reader until find next answers with its message; dismisses the
+        message with Enter."""
+        p = self.p
+        for _ in range(20):
+            p.keys("Return")
+            time.sleep(0.3)
+            if p.others():
+                break
+        self.assertTrue(p.others(), "no message box")
+        p.keys("Return")
+        p.wait_for(lambda: not p.others())
+        time.sleep(0.5)
+
+    def test_reader_on_a_hit_keeps_the_keyboard_after_a_message_and_a_restore(self):
+        p = self.p
+        self.search()
+        self.double_click_row(0)
+        self.wait_reader_on_hit()
+        reader = p.window("book")[1]
+        p.click_zone("book", "Edit1")
+        p.type(QUERY)
+        # The box goes back to the reader, which had the keyboard: not to the search
+        # window it covers, where the next Enter would run the whole search again.
+        self.find_until_no_results()
+        self.assertEqual(self.active_window(), reader)
+        self.assertIn("book", p.shown())
+
+        # Minimised and brought back through another of its windows, the program gives
+        # the keyboard to the reader again.
+        search = p.window("search")[1]
+        p.click_zone("book", "Label2")
+        p.wait_hidden("book")
+        p.wait_hidden("search")
+        run("xdotool", "windowactivate", search)
+        p.wait_shown("book")
+        p.wait_for(lambda: self.active_window() == reader, timeout=5)
+        self.find_until_no_results()
+        self.assertEqual(self.active_window(), reader)
 
 
 if __name__ == "__main__":

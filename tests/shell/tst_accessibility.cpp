@@ -6,11 +6,13 @@
 #include "search/search.h"
 #include "shell/main.h"
 #include "shell/skin/hotzone.h"
+#include "shell/skin/messages.h"
 #include "shell/splash.h"
 #include "shell/windows.h"
 #include "tests/lib/modal.h"
 
 #include <QAccessible>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <stdexcept>
@@ -93,6 +95,24 @@ private slots:
         named.sort();
         controls.sort();
         QCOMPARE(named, controls);
+    }
+
+    // Each window goes by a name and a description of its own, in Arabic, while its
+    // title stays the program's.
+    void windowNames()
+    {
+        QStringList names;
+        for (QWidget *window : {static_cast<QWidget *>(splashf), static_cast<QWidget *>(mainf),
+                                static_cast<QWidget *>(bookf), static_cast<QWidget *>(searchf)}) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(window);
+            const QString name = accessible->text(QAccessible::Name);
+            QVERIFY2(name.contains(QRegularExpression(QStringLiteral("^[\\x{0600}-\\x{06FF} ]+$"))), qPrintable(name));
+            QVERIFY2(!accessible->text(QAccessible::Description).isEmpty(), qPrintable(name));
+            QCOMPARE(window->windowTitle(), risala::applicationTitle());
+            names << name;
+        }
+        names.removeDuplicates();
+        QCOMPARE(names.size(), 4);
     }
 
     // Every zone of every window offers the press, and a press runs the zone's click

@@ -472,8 +472,8 @@ void TestRichTextView::showsSelectionOnlyWithFocus()
     QVERIFY(view.grab().toImage() != plain);
 }
 
-// The chapter as the reader shows it; the picture is left in the build's test folder
-// to be looked at.
+// The chapter as the reader shows it; the picture is left beside the test program, in
+// the build's test folder, to be looked at.
 void TestRichTextView::rendersChapter()
 {
     RichTextView view;
@@ -481,7 +481,7 @@ void TestRichTextView::rendersChapter()
     view.loadFromFile(fixtures + "chapter.rtf");
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(view.grab().save(QDir::current().filePath("richtextview-chapter.png")));
+    QVERIFY(view.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("richtextview-chapter.png")));
     const QScrollBar *bar = view.verticalScrollBar();
     QVERIFY(bar->isVisible());
     QVERIFY(bar->geometry().right() < view.width() / 2);

@@ -89,13 +89,14 @@ class Messages(unittest.TestCase):
                 return wid
         return None
 
-    def test_no_results_box_shows_the_whole_caption(self):
+    def no_results_box(self):
+        """Opens the reader and finds a word its empty view cannot hold: find next answers
+        with the short message, whose window this returns."""
         p = self.p
         p.skip_to_menu(timeout=SLACK)
         p.click_zone("main", "Label4")
         p.wait_shown("book", timeout=SLACK)
         time.sleep(0.3)
-        # A word the empty view cannot hold: find next answers with the short message.
         p.click_zone("book", "Edit1")
         p.type("qqqq")
         p.keys("Return")
@@ -105,12 +106,32 @@ class Messages(unittest.TestCase):
             time.sleep(0.1)
             box = self.message_box()
         self.assertTrue(box, "no message box")
+        return box
+
+    def test_no_results_box_shows_the_whole_caption(self):
+        p = self.p
+        box = self.no_results_box()
         time.sleep(0.5)
-        p.screenshot("/tmp/risala-no-results-box.png")
+        shot = os.path.join(os.path.dirname(os.path.abspath(BINARY)), "..", "tests", "no-results-box.png")
+        p.screenshot(shot)
         # The caption cut to an ellipsis leaves a few columns of its letters, not all.
         self.assertGreaterEqual(caption_columns(box), self.reference_columns - 2,
-                                "the caption %r is cut on the title bar (see /tmp/risala-no-results-box.png)"
-                                % self.caption)
+                                "the caption %r is cut on the title bar (see %s)" % (self.caption, shot))
+
+    def test_box_can_be_neither_maximised_nor_resized(self):
+        box = self.no_results_box()
+        time.sleep(0.3)
+        # What the window manager lets the user do with the box.
+        actions = run("xprop", "-id", box, "_NET_WM_ALLOWED_ACTIONS")
+        if "=" not in actions:
+            raise unittest.SkipTest("the window manager names no allowed actions")
+        for action in ("_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"):
+            self.assertNotIn(action, actions)
+        # The box asks for one size only.
+        hints = run("xprop", "-id", box, "WM_NORMAL_HINTS")
+        minimum = hints.split("minimum size:")[1].splitlines()[0].strip()
+        maximum = hints.split("maximum size:")[1].splitlines()[0].strip()
+        self.assertEqual(minimum, maximum)
 
 
 if __name__ == "__main__":
