@@ -60,6 +60,7 @@ int searchViaTextEdit(RichTextView &view, QListWidget &rows, const QString &quer
     bool full = false;
     for (int n = 1; n <= risala::bench::kChapters && !full; ++n) {
         risala::bench::stageAndLoad(view, n);
+        view.completeDocument();   // a shown view builds the first screen first
         risala::bench::layOut(view);
         const QTextDocument *document = view.document();
         // A find starts after the previous hit's selection, so hits never overlap.
