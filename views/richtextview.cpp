@@ -209,7 +209,7 @@ void RichTextView::loadDocument(const std::function<void(rtf::RtfSink &sink)> &r
 
     // A hidden view shows nothing that could come first, and an assistive technology
     // reads the whole text at once.
-    const bool deferred = isVisible() && !QAccessible::isActive();
+    const bool deferred = m_firstScreenFirst && isVisible() && !QAccessible::isActive();
     if (deferred)
         build->buildTo(firstScreenEstimate(*build));
     else
@@ -275,16 +275,8 @@ void RichTextView::completeDocument()
     m_completion.stop();
     // Taken first: the layout that the rest sets off may come back here.
     const std::unique_ptr<DeferredBuild> build = std::move(m_rest);
-    QTextDocument *doc = QTextEdit::document();
-    if (build->document != doc)
-        return;
-    QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    const qreal width = layout->documentSize().width();
-    build->buildAll();
-    // A line wider than the view widens the document, and Qt centres lines in that
-    // width: the document is laid out anew from the top, as a whole one is when shown.
-    if (layout->documentSize().width() > width)
-        doc->setPageSize(doc->pageSize());
+    if (build->document == QTextEdit::document())
+        build->buildAll();
 }
 
 QTextDocument *RichTextView::document() const

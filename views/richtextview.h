@@ -34,6 +34,9 @@ public:
     // same document from the event loop right after; everything that reads or changes
     // the document finishes it first, this included.
     void completeDocument();
+    // Whether a shown view builds the first screen first (the default) or every
+    // document whole before its first paint.
+    void setFirstScreenFirst(bool on) { m_firstScreenFirst = on; }
     // The whole document (hides QTextEdit::document(), so that no caller sees a part).
     QTextDocument *document() const;
 
@@ -104,6 +107,7 @@ private:
 
     std::unique_ptr<DeferredBuild> m_rest;    // what is still to be built after the paint
     QTimer m_completion;
+    bool m_firstScreenFirst = true;
     int m_loads = 0;                          // documents loaded, to tell a stale request apart
     mutable QString m_text;                   // raw text of m_textOf
     mutable const QTextDocument *m_textOf = nullptr;

@@ -114,6 +114,54 @@ void TestFirstScreen::matchesWholeBuild_data()
     }
 }
 
+namespace {
+
+// What a load shows in a shown view: its first paint and then, once it has settled,
+// its finished document and every screen of it.
+struct Shown {
+    QImage first;
+    bool partial = false;   // the first paint showed a part of the document
+    int scroll = 0;
+    QString text;
+    QString html;
+    std::vector<QImage> screens;
+};
+
+Shown loadShown(RichTextView &view, const QByteArray &bytes, int wholeLength, bool firstScreenFirst,
+                int hitStart)
+{
+    // Each load replaces the same document, so that both start from the same view.
+    view.setFirstScreenFirst(false);
+    view.loadFromBytes(chapterBytes(1));
+    settle(view);
+
+    view.setFirstScreenFirst(firstScreenFirst);
+    const PaintCounter counter(view.viewport());
+    view.loadFromBytes(bytes);
+    // Opening a hit places the selection far down, in the part built later.
+    if (hitStart >= 0) {
+        view.setSelStart(hitStart);
+        view.setSelLength(4);
+    }
+    view.scrollCaretIntoView();
+    // Up to the end of the first paint, and grabbed before the event loop runs again:
+    // what that paint showed.
+    while (counter.paints == 0)
+        QCoreApplication::processEvents();
+    Shown shown;
+    shown.first = textArea(view);
+    shown.scroll = view.verticalScrollBar()->value();
+    // QTextEdit's own document(): the view's finishes the document.
+    shown.partial = static_cast<QTextEdit &>(view).document()->characterCount() < wholeLength;
+    settle(view);
+    shown.text = view.document()->toRawText();
+    shown.html = view.document()->toHtml();
+    shown.screens = everyScreen(view);
+    return shown;
+}
+
+} // namespace
+
 void TestFirstScreen::matchesWholeBuild()
 {
     QFETCH(int, chapter);
@@ -132,60 +180,24 @@ void TestFirstScreen::matchesWholeBuild()
     QCOMPARE(zoom->percent(), percent);
     QVERIFY(showUnfocused(view));
 
-    // Loaded into the shown view, as a click on a title does.
-    const PaintCounter counter(view.viewport());
-    const int before = counter.paints;
-    const qsizetype wholeLength = builtWhole(bytes, view.font())->characterCount();
-    view.loadFromBytes(bytes);
-    // Opening a hit places the selection far down, in the part built later.
-    const int hitStart = int(wholeLength * 2 / 3);
-    if (onHit) {
-        view.setSelStart(hitStart);
-        view.setSelLength(4);
-    }
-    view.scrollCaretIntoView();
-    // Up to the end of the first paint, and grabbed before the event loop runs again:
-    // what that paint showed.
-    while (counter.paints == before)
-        QCoreApplication::processEvents();
-    const bool partial = static_cast<QTextEdit &>(view).document()->characterCount() < wholeLength;
-    QCOMPARE(partial, !onHit);
-    const QImage first = textArea(view);
-    const int firstScroll = view.verticalScrollBar()->value();
+    const std::unique_ptr<QTextDocument> direct = builtWhole(bytes, view.font());
+    const int hitStart = onHit ? int(direct->characterCount() * 2 / 3) : -1;
+    // Qt draws a glyph from what it has drawn before (its glyph cache), so both sides are
+    // compared after the chapter has been shown once.
+    (void)loadShown(view, bytes, direct->characterCount(), false, hitStart);
+    const Shown staged = loadShown(view, bytes, direct->characterCount(), true, hitStart);
+    const Shown whole = loadShown(view, bytes, direct->characterCount(), false, hitStart);
 
-    // The view finishes by itself, from the event loop.
-    QTRY_COMPARE(static_cast<QTextEdit &>(view).document()->characterCount(), wholeLength);
-    settle(view);
-    const std::unique_ptr<QTextDocument> whole = builtWhole(bytes, view.font());
-    QCOMPARE(view.document()->toRawText(), whole->toRawText());
-    QCOMPARE(view.document()->toHtml(), whole->toHtml());
-    const QString html = view.document()->toHtml();
-    const std::vector<QImage> screens = everyScreen(view);
-    const bool wider = view.document()->documentLayout()->documentSize().width() > view.viewport()->width();
-
-    // The same chapter built whole: a hidden view builds it at once.
-    view.hide();
-    view.loadFromBytes(bytes);
-    if (onHit) {
-        view.setSelStart(hitStart);
-        view.setSelLength(4);
-    }
-    QVERIFY(showUnfocused(view));
-    view.scrollCaretIntoView();
-    QCOMPARE(view.verticalScrollBar()->value(), firstScroll);
-    settle(view);
-    QCOMPARE(view.document()->toHtml(), html);
-    // At the largest size the lines of a document wider than its view (a hanging indent)
-    // or of one shown after such a document are placed by Qt to a fraction of a pixel
-    // differently once the document has grown after its first layout; the documents
-    // themselves are equal (above).
-    if (percent > 200 || wider || view.document()->documentLayout()->documentSize().width() > view.viewport()->width())
-        return;
-    QCOMPARE(textArea(view), first);
-    const std::vector<QImage> wholeScreens = everyScreen(view);
-    QCOMPARE(wholeScreens.size(), screens.size());
-    for (std::size_t i = 0; i < screens.size(); ++i)
-        QVERIFY2(wholeScreens[i] == screens[i], qPrintable(QStringLiteral("screen %1").arg(i)));
+    QCOMPARE(staged.partial, !onHit);
+    QVERIFY(!whole.partial);
+    QCOMPARE(staged.scroll, whole.scroll);
+    QCOMPARE(staged.first, whole.first);
+    QCOMPARE(staged.text, direct->toRawText());
+    QCOMPARE(staged.html, direct->toHtml());
+    QCOMPARE(staged.html, whole.html);
+    QCOMPARE(staged.screens.size(), whole.screens.size());
+    for (std::size_t i = 0; i < staged.screens.size(); ++i)
+        QVERIFY2(staged.screens[i] == whole.screens[i], qPrintable(QStringLiteral("screen %1").arg(i)));
 }
 
 QTEST_MAIN(TestFirstScreen)
