@@ -186,11 +186,6 @@ void RichTextView::loadFromBytes(const QByteArray &bytes)
 
 void RichTextView::loadDocument(const std::function<void(rtf::RtfSink &sink)> &read)
 {
-    // The whole document is read before anything is shown, so that whatever refuses it
-    // does so here, with the view unchanged, and never in the part built later.
-    auto build = std::make_unique<DeferredBuild>();
-    read(build->index);
-
     // Built apart from the view, so that it is laid out once, when shown.
     auto doc = std::make_unique<QTextDocument>(this);
     setUpDocument(doc.get());
@@ -199,21 +194,27 @@ void RichTextView::loadDocument(const std::function<void(rtf::RtfSink &sink)> &r
     // lay it all out again at its width. A null size leaves that one pass to the view.
     doc->setPageSize(QSizeF(0, 0));
     doc->setDefaultFont(font());
-    build->document = doc.get();
-    build->sink = std::make_unique<rtf::RtfDocumentSink>(doc.get());
+
+    // The whole document is read before the view changes, so that whatever refuses it
+    // does so here, and never in a part built later. A hidden view shows nothing that
+    // could come first, and an assistive technology reads the whole text at once: they
+    // have the reader build the document as it reads.
+    std::unique_ptr<DeferredBuild> build;
+    if (m_firstScreenFirst && isVisible() && !QAccessible::isActive()) {
+        build = std::make_unique<DeferredBuild>();
+        read(build->index);
+        build->document = doc.get();
+        build->sink = std::make_unique<rtf::RtfDocumentSink>(doc.get());
+        build->buildTo(firstScreenEstimate(*build));
+    } else {
+        rtf::RtfDocumentSink sink(doc.get());
+        read(sink);
+    }
 
     // The part of the document before goes with it, unbuilt.
     m_completion.stop();
     m_rest.reset();
     ++m_loads;
-
-    // A hidden view shows nothing that could come first, and an assistive technology
-    // reads the whole text at once.
-    const bool deferred = m_firstScreenFirst && isVisible() && !QAccessible::isActive();
-    if (deferred)
-        build->buildTo(firstScreenEstimate(*build));
-    else
-        build->buildAll();
     carryLayoutResolution(doc.get());
 
     // The text control deletes a document of its own when it is replaced; ours go here.
@@ -223,7 +224,7 @@ void RichTextView::loadDocument(const std::function<void(rtf::RtfSink &sink)> &r
     if (old && old->parent() == this)
         delete old;
 
-    if (!deferred)
+    if (!build)
         return;
     // The estimate falls short only now and then: more, until the view is full.
     while (!build->complete() && !fillsView())
