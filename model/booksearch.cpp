@@ -33,8 +33,16 @@ QStringList resultRows(const QString &query, const HitTable &hits, int count)
 {
     QStringList rows;
     rows.reserve(count);
-    for (int k = 0; k < count; ++k)
-        rows.append(resultRow(query, hits[k].title));
+    // Hits come chapter by chapter: the hits of one title share one row text, made once.
+    const QString *title = nullptr;
+    QString row;
+    for (int k = 0; k < count; ++k) {
+        if (!title || hits[k].title != *title) {
+            title = &hits[k].title;
+            row = resultRow(query, *title);
+        }
+        rows.append(row);
+    }
     return rows;
 }
 

@@ -61,6 +61,12 @@ RtfDocumentSink::~RtfDocumentSink()
     m_edit.endEditBlock();
 }
 
+void RtfDocumentSink::commit()
+{
+    m_edit.endEditBlock();
+    m_edit.beginEditBlock();
+}
+
 namespace {
 
 // Character formats by their texts' identity (see RtfCharFormatIdentity): a run costs

@@ -36,6 +36,10 @@ public:
     RtfDocumentSink(const RtfDocumentSink &) = delete;
     RtfDocumentSink &operator=(const RtfDocumentSink &) = delete;
 
+    // Ends the edit so far and opens the next one: what was added until now reaches
+    // the document's layout as one change, and what follows as another.
+    void commit();
+
     void text(const QString &run, const RtfCharFormat &format) override;
     void image(const RtfImage &image, const RtfCharFormat &format) override;
     void paragraphFormat(const RtfParaFormat &format) override;

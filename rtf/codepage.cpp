@@ -5,6 +5,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <mutex>
 #include <string>
 
 namespace rtf {
@@ -130,6 +131,19 @@ std::shared_ptr<const CodePageDecoder::ByteTable> CodePageDecoder::tableOf(UConv
     return table;
 }
 
+// A page's table is the same for every decoder, so it is made once for the run, by
+// the first decoder that meets the page, and shared after that.
+std::shared_ptr<const CodePageDecoder::ByteTable> CodePageDecoder::sharedTableOf(int codePage, UConverter *conv)
+{
+    static std::mutex guard;
+    static std::unordered_map<int, std::shared_ptr<const ByteTable>> tables;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto it = tables.find(codePage);
+    if (it == tables.end())
+        it = tables.emplace(codePage, tableOf(conv)).first;
+    return it->second;
+}
+
 CodePageDecoder::~CodePageDecoder()
 {
     for (const auto &[codePage, entry] : m_converters)
@@ -148,7 +162,7 @@ const CodePageDecoder::Entry &CodePageDecoder::entry(int codePage)
     auto it = m_converters.find(codePage);
     if (it == m_converters.end()) {
         if (UConverter *conv = openConverter(codePage)) {
-            it = m_converters.emplace(codePage, Entry{conv, true, tableOf(conv)}).first;
+            it = m_converters.emplace(codePage, Entry{conv, true, sharedTableOf(codePage, conv)}).first;
         } else {
             const Entry standIn = codePage != 1252 ? entry(nearestKnownCodePage(codePage))
                                                    : Entry{nullptr, false, nullptr};

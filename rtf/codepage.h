@@ -25,7 +25,8 @@ int codePageForCharset(int charset);
 // of code pages; bytes a code page does not define are left out. A code page ICU does
 // not know, or a number no code page has (above 65535), is read as 1252. A code page of
 // one byte a character is read through a table of what its converter makes of each
-// byte, filled from the converter when the page is first used: one lookup a byte
+// byte, filled from the converter when the run first uses the page and shared by
+// every decoder after that: one lookup a byte
 // instead of a call into ICU for every run of text.
 class CodePageDecoder {
 public:
@@ -53,6 +54,7 @@ private:
     };
     const Entry &entry(int codePage);
     static std::shared_ptr<const ByteTable> tableOf(UConverter *conv);
+    static std::shared_ptr<const ByteTable> sharedTableOf(int codePage, UConverter *conv);
 
     std::unordered_map<int, Entry> m_converters;
     int m_lastCodePage = -1;            // the page of the last call, found again at once

@@ -72,23 +72,37 @@ constexpr int hexValue(unsigned char c) { return hexValues.value[c]; }
 
 } // namespace detail
 
+// Eight bytes at p as one number, the first byte lowest, as the keyword lookup packs
+// a name's first eight letters.
+inline std::uint64_t loadEight(const unsigned char *p)
+{
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    if constexpr (std::endian::native == std::endian::big)
+        bytes = __builtin_bswap64(bytes);
+    return bytes;
+}
+
+// How many of the eight bytes, from the lowest, are ASCII letters: all eight tested at
+// once. A byte is a letter when, with bit 5 set, it lies in 'a' ... 'z'; each test
+// adds to the bytes' low seven bits only, so no carry crosses into the next byte.
+inline std::size_t leadingLetters(std::uint64_t bytes)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t high = 0x8080808080808080;
+    const std::uint64_t folded = bytes | (0x20 * ones);
+    const std::uint64_t low = folded & ~high;
+    const std::uint64_t fromA = low + (0x80 - 'a') * ones;        // bit 7: at least 'a'
+    const std::uint64_t pastZ = low + (0x80 - 'z' - 1) * ones;    // bit 7: past 'z'
+    const std::uint64_t isLetter = fromA & ~pastZ & ~folded & high;
+    const std::uint64_t notLetter = ~isLetter & high;
+    return notLetter ? std::size_t(std::countr_zero(notLetter)) / 8 : 8;
+}
+
 // Plain text and \'hh escapes, as they come in a document's text, gathered into one
 // piece for the handler: an escape is one byte of text like any other, and encoded text
 // alternates escaped letters with plain spaces and punctuation. A piece of plain text
 // that stands alone goes to the handler as it is, without copying.
-// The first eight letters of a name of `length` letters at `name`, packed as the
-// keyword lookup wants them: with eight bytes left in the input, in one load.
-inline std::uint64_t packedPrefix(const unsigned char *name, const unsigned char *end, std::size_t length)
-{
-    if (end - name < 8)
-        return namePrefix(std::string_view(reinterpret_cast<const char *>(name), length));
-    std::uint64_t bytes;
-    std::memcpy(&bytes, name, 8);
-    if constexpr (std::endian::native == std::endian::big)
-        bytes = __builtin_bswap64(bytes);
-    return length >= 8 ? bytes : bytes & ((std::uint64_t(1) << (8 * length)) - 1);
-}
-
 template <class Handler>
 class TextGatherer {
 public:
@@ -189,11 +203,27 @@ void tokenize(std::string_view input, Handler &handler)
 
         if (letters.letter[*p]) {
             const auto *name = p;
-            do
-                ++p;
-            while (p < end && letters.letter[*p]);
+            std::uint64_t prefix;
+            if (end - name >= 8) {
+                // Most names are shorter than eight letters: their length and their
+                // packed prefix come from one load.
+                const std::uint64_t bytes = loadEight(name);
+                const std::size_t leading = leadingLetters(bytes);
+                p += leading;
+                if (leading == 8) {
+                    prefix = bytes;
+                    while (p < end && letters.letter[*p])
+                        ++p;
+                } else {
+                    prefix = bytes & ((std::uint64_t(1) << (8 * leading)) - 1);
+                }
+            } else {
+                do
+                    ++p;
+                while (p < end && letters.letter[*p]);
+                prefix = namePrefix(std::string_view(reinterpret_cast<const char *>(name), p - name));
+            }
             const std::string_view word(reinterpret_cast<const char *>(name), p - name);
-            const std::uint64_t prefix = packedPrefix(name, end, word.size());
             bool negative = false;
             if (p + 1 < end && *p == '-' && isDigit(p[1])) {
                 negative = true;

@@ -3,10 +3,13 @@
 #include "platform/platform.h"
 #include "richtext/documentsink.h"
 #include "rtf/rawtext.h"
+#include "rtf/recordingsink.h"
 #include "rtf/richtextfile.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -23,10 +26,99 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace risala {
+
+namespace {
+
+// Records what the reader says and notes where each paragraph outside tables ends,
+// with what it holds, so that the document can be built in two parts, each ending
+// at the end of a paragraph.
+class ParagraphIndex : public rtf::RtfSink {
+public:
+    struct Paragraph {
+        rtf::RecordingSink::Position end;   // just after its break
+        qint64 characters = 0;              // its text and that of the tables before it
+        int halfPoints = 0;                 // the largest text size in it
+    };
+
+    rtf::RecordingSink calls;
+    std::vector<Paragraph> paragraphs;
+
+    void text(const QString &run, const rtf::RtfCharFormat &format) override
+    {
+        m_open.characters += run.size();
+        m_open.halfPoints = std::max(m_open.halfPoints, format.halfPoints);
+        calls.text(run, format);
+    }
+    void image(const rtf::RtfImage &image, const rtf::RtfCharFormat &format) override { calls.image(image, format); }
+    void paragraphFormat(const rtf::RtfParaFormat &format) override { calls.paragraphFormat(format); }
+    void paragraphBreak() override
+    {
+        calls.paragraphBreak();
+        if (m_depth > 0)
+            return;
+        m_open.end = calls.position();
+        paragraphs.push_back(m_open);
+        m_open = {};
+    }
+    void noteSeparator() override { calls.noteSeparator(); }
+    void beginTable(bool rightToLeft) override { ++m_depth; calls.beginTable(rightToLeft); }
+    void beginRow() override { calls.beginRow(); }
+    void beginCell() override { calls.beginCell(); }
+    void endCell() override { calls.endCell(); }
+    void endRow() override { calls.endRow(); }
+    void endTable() override { --m_depth; calls.endTable(); }
+
+private:
+    Paragraph m_open;
+    int m_depth = 0;
+};
+
+// Asks the view to build the rest of the document it loaded as the loads-th.
+class CompleteRequest : public QEvent {
+public:
+    static QEvent::Type kind()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    explicit CompleteRequest(int loads) : QEvent(kind()), loads(loads) {}
+    const int loads;
+};
+
+} // namespace
+
+// A document read whole and built in parts: the recording of the whole read, the sink
+// that builds the document from it, and how far it has got.
+struct RichTextView::DeferredBuild {
+    ParagraphIndex index;
+    QPointer<QTextDocument> document;
+    std::unique_ptr<rtf::RtfDocumentSink> sink;
+    std::size_t built = 0;   // paragraphs of the index built so far
+
+    // Builds the first n paragraphs; past the last one, the whole document.
+    void buildTo(std::size_t n)
+    {
+        const std::size_t all = index.paragraphs.size() + 1;
+        n = std::min(n, all);
+        if (n <= built)
+            return;
+        const auto at = [this, all](std::size_t k) {
+            return k == 0 ? rtf::RecordingSink::Position{}
+                          : k == all ? index.calls.position() : index.paragraphs[k - 1].end;
+        };
+        index.calls.replay(*sink, at(built), at(n));
+        built = n;
+        sink->commit();
+    }
+    void buildAll() { buildTo(index.paragraphs.size() + 1); }
+    bool complete() const { return built > index.paragraphs.size(); }
+};
 
 RichTextView::RichTextView(QWidget *parent) : QTextEdit(parent)
 {
@@ -54,7 +146,15 @@ RichTextView::RichTextView(QWidget *parent) : QTextEdit(parent)
     };
     connect(sideways, &QScrollBar::rangeChanged, this, pin);
     connect(sideways, &QScrollBar::valueChanged, this, pin);
+
+    // Scrolling goes no further than what is built: the rest comes first.
+    m_completion.setSingleShot(true);
+    connect(&m_completion, &QTimer::timeout, this, &RichTextView::completeDocument);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &RichTextView::completeDocument);
+    connect(verticalScrollBar(), &QScrollBar::sliderPressed, this, &RichTextView::completeDocument);
 }
+
+RichTextView::~RichTextView() = default;
 
 void RichTextView::watchText(QTextDocument *doc)
 {
@@ -94,18 +194,97 @@ void RichTextView::loadDocument(const std::function<void(rtf::RtfSink &sink)> &r
     // lay it all out again at its width. A null size leaves that one pass to the view.
     doc->setPageSize(QSizeF(0, 0));
     doc->setDefaultFont(font());
-    {
+
+    // The whole document is read before the view changes, so that whatever refuses it
+    // does so here, and never in a part built later. A hidden view shows nothing that
+    // could come first, and an assistive technology reads the whole text at once: they
+    // have the reader build the document as it reads.
+    std::unique_ptr<DeferredBuild> build;
+    if (m_firstScreenFirst && isVisible() && !QAccessible::isActive()) {
+        build = std::make_unique<DeferredBuild>();
+        read(build->index);
+        build->document = doc.get();
+        build->sink = std::make_unique<rtf::RtfDocumentSink>(doc.get());
+        build->buildTo(firstScreenEstimate(*build));
+    } else {
         rtf::RtfDocumentSink sink(doc.get());
         read(sink);
     }
+
+    // The part of the document before goes with it, unbuilt.
+    m_completion.stop();
+    m_rest.reset();
+    ++m_loads;
     carryLayoutResolution(doc.get());
 
     // The text control deletes a document of its own when it is replaced; ours go here.
-    const QPointer<QTextDocument> old = document();
+    const QPointer<QTextDocument> old = QTextEdit::document();
     watchText(doc.get());
     setDocument(doc.release());
     if (old && old->parent() == this)
         delete old;
+
+    if (!build)
+        return;
+    // The estimate falls short only now and then: more, until the view is full.
+    while (!build->complete() && !fillsView())
+        build->buildTo(std::max(build->built * 2, build->built + 1));
+    if (!build->complete()) {
+        m_rest = std::move(build);
+        // The rest is built once the first screen has been painted (see paintEvent);
+        // should no paint come, as in a window not on the screen, soon anyway.
+        m_completion.start(100);
+    }
+}
+
+// How many paragraphs fill the view at the size its text is shown, estimated from their
+// characters and text sizes: generously, with narrow letters and single lines, since a
+// paragraph too many costs little to build.
+std::size_t RichTextView::firstScreenEstimate(const DeferredBuild &build) const
+{
+    const QPaintDevice *device = QTextEdit::document()->documentLayout()->paintDevice();
+    const qreal dpi = device ? device->logicalDpiY() : logicalDpiY();
+    const qreal width = std::max(1, viewport()->width());
+    const qreal height = viewport()->height();
+    qreal filled = 0;
+    std::size_t count = 0;
+    for (const ParagraphIndex::Paragraph &paragraph : build.index.paragraphs) {
+        ++count;
+        const qreal em = std::max(paragraph.halfPoints, 12) / 2.0 * dpi / 72.0;
+        const qreal perLine = std::max<qreal>(1, width / (0.4 * em));
+        filled += std::max<qreal>(1, std::ceil(qreal(paragraph.characters) / perLine)) * em;
+        if (filled >= 1.5 * height)
+            break;
+    }
+    return count;
+}
+
+// Whether the view's bottom edge lies in a paragraph before the document's last one, the
+// paragraph still open: the lines on screen are then those of the whole document.
+bool RichTextView::fillsView() const
+{
+    const QTextDocument *doc = QTextEdit::document();
+    const qreal bottom = verticalScrollBar()->value() + viewport()->height();
+    const int position = doc->documentLayout()->hitTest(QPointF(0, bottom), Qt::FuzzyHit);
+    return doc->findBlock(position) != doc->lastBlock();
+}
+
+void RichTextView::completeDocument()
+{
+    if (!m_rest)
+        return;
+    m_completion.stop();
+    // Taken first: the layout that the rest sets off may come back here.
+    const std::unique_ptr<DeferredBuild> build = std::move(m_rest);
+    if (build->document == QTextEdit::document())
+        build->buildAll();
+}
+
+QTextDocument *RichTextView::document() const
+{
+    // Finishing the document changes none of what a caller can see of the view.
+    const_cast<RichTextView *>(this)->completeDocument();
+    return QTextEdit::document();
 }
 
 QString RichTextView::text() const
@@ -125,11 +304,13 @@ int RichTextView::textLength() const
 
 int RichTextView::selStart() const
 {
+    (void)document();
     return textCursor().selectionStart();
 }
 
 int RichTextView::selLength() const
 {
+    (void)document();
     const QTextCursor cursor = textCursor();
     return cursor.selectionEnd() - cursor.selectionStart();
 }
@@ -138,6 +319,7 @@ int RichTextView::selLength() const
 // marks as one.
 void RichTextView::setSelStart(int pos)
 {
+    completeDocument();
     QTextCursor cursor = textCursor();
     cursor.setPosition(std::clamp(pos, 0, textLength()));
     setCursorInPlace(cursor);
@@ -145,6 +327,7 @@ void RichTextView::setSelStart(int pos)
 
 void RichTextView::setSelLength(int length)
 {
+    completeDocument();
     QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
     const int end = std::clamp(start + std::max(length, 0), start, textLength());
@@ -160,6 +343,9 @@ int RichTextView::find(const QString &query, int start, int length) const
 
 void RichTextView::scrollCaretIntoView()
 {
+    // A caret in the part built, as after a load, is shown as the whole document shows it.
+    if (textCursor().position() >= QTextEdit::document()->lastBlock().position())
+        completeDocument();
     showCaretWithContext();
 }
 
@@ -170,6 +356,7 @@ void RichTextView::takeFocus()
 
 void RichTextView::copySelection()
 {
+    completeDocument();
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return;
@@ -269,6 +456,7 @@ void RichTextView::printTo(QPrinter &printer, const QRect &pageRect) const
 // caret then stays on its line, or skips one, whatever key follows.
 void RichTextView::keyPressEvent(QKeyEvent *event)
 {
+    completeDocument();
     struct Step {
         QKeySequence::StandardKey key;
         bool page;
@@ -376,9 +564,41 @@ void RichTextView::showMovedCursor(const QTextCursor &cursor, bool select)
         clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
 }
 
-// Without the focus the view paints its text but neither selection nor caret.
+bool RichTextView::event(QEvent *event)
+{
+    if (event->type() == CompleteRequest::kind()) {
+        if (static_cast<CompleteRequest *>(event)->loads == m_loads)
+            completeDocument();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
+// The pointer selects, scrolls and opens the menu in the whole document.
+bool RichTextView::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+        completeDocument();
+        break;
+    default:
+        break;
+    }
+    return QTextEdit::viewportEvent(event);
+}
+
+// Without the focus the view paints its text but neither selection nor caret. Once the
+// first screen of a document is painted, the rest of it is built.
 void RichTextView::paintEvent(QPaintEvent *event)
 {
+    // Posted now, the request comes after this paint and whatever else the event loop
+    // has in hand, even where it would run a timer started now in the same pass.
+    if (m_rest)
+        QCoreApplication::postEvent(this, new CompleteRequest(m_loads), Qt::LowEventPriority);
     {
         QPainter ground(viewport());
         ground.fillRect(event->rect(), viewport()->palette().brush(viewport()->backgroundRole()));
@@ -397,7 +617,7 @@ void RichTextView::paintEvent(QPaintEvent *event)
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
     context.clip = clip;
-    document()->documentLayout()->draw(&painter, context);
+    QTextEdit::document()->documentLayout()->draw(&painter, context);
 }
 
 void RichTextView::focusInEvent(QFocusEvent *event)
@@ -428,7 +648,7 @@ void RichTextView::mouseReleaseEvent(QMouseEvent *event)
 // start, so that a chapter is laid out once, at the size it is shown.
 void RichTextView::carryLayoutResolution(QTextDocument *doc) const
 {
-    if (QPaintDevice *resolution = document()->documentLayout()->paintDevice())
+    if (QPaintDevice *resolution = QTextEdit::document()->documentLayout()->paintDevice())
         doc->documentLayout()->setPaintDevice(resolution);
 }
 

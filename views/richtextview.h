@@ -6,8 +6,10 @@
 #include <QRect>
 #include <QString>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QPrinter;
 class QTextCursor;
@@ -21,6 +23,7 @@ class RichTextView : public QTextEdit {
     Q_OBJECT
 public:
     explicit RichTextView(QWidget *parent = nullptr);
+    ~RichTextView() override;
 
     // Replace the whole document by the file read as RTF, else once more as plain
     // text in code page 1256; throws "Failed to Load Stream" when it cannot be read.
@@ -28,6 +31,15 @@ public:
     // The same for a document's bytes already read (a staged chapter, as the staging
     // helper read it back from the staging directory).
     void loadFromBytes(const QByteArray &bytes);
+    // A shown view builds what fills it first, paints it, and builds the rest into the
+    // same document from the event loop right after; everything that reads or changes
+    // the document finishes it first, this included.
+    void completeDocument();
+    // Whether a shown view builds the first screen first (the default) or every
+    // document whole before its first paint.
+    void setFirstScreenFirst(bool on) { m_firstScreenFirst = on; }
+    // The whole document (hides QTextEdit::document(), so that no caller sees a part).
+    QTextDocument *document() const;
 
     QString text() const;            // the document's raw text
     int textLength() const;
@@ -72,6 +84,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -81,14 +95,21 @@ private:
     bool moveByLine(QTextCursor &cursor, bool down, bool select) const;
     void moveByPage(bool down, bool select);
     void showMovedCursor(const QTextCursor &cursor, bool select);
+    struct DeferredBuild;
     // Replaces the whole document by what read writes into the sink it is given.
     void loadDocument(const std::function<void(rtf::RtfSink &sink)> &read);
+    std::size_t firstScreenEstimate(const DeferredBuild &build) const;
+    bool fillsView() const;
     void setUpDocument(QTextDocument *document) const;
     void watchText(QTextDocument *document);
     void carryLayoutResolution(QTextDocument *document) const;
     void setCursorInPlace(const QTextCursor &cursor);
     void showCaretWithContext();
 
+    std::unique_ptr<DeferredBuild> m_rest;    // what is still to be built after the paint
+    QTimer m_completion;
+    bool m_firstScreenFirst = true;
+    int m_loads = 0;                          // documents loaded, to tell a stale request apart
     mutable QString m_text;                   // raw text of m_textOf
     mutable const QTextDocument *m_textOf = nullptr;
     mutable bool m_textStale = true;

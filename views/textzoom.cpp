@@ -1,5 +1,7 @@
 #include "views/textzoom.h"
 
+#include "views/richtextview.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QPaintDevice>
@@ -158,6 +160,8 @@ void TextZoom::setStep(int step)
     m_step = step;
 
     QTextEdit *view = m_view;
+    if (auto *rich = qobject_cast<RichTextView *>(view))
+        rich->completeDocument();   // laid out anew whole
     const int height = view->viewport()->height();
     const QRect before = view->cursorRect();
 

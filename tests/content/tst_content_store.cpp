@@ -214,14 +214,21 @@ void TestContentStore::damagedChapter_data()
 }
 
 // "error", every descriptor released, and the next staging creates the file again.
+// The file is made anew, never written over: what a failed staging leaves is the start
+// of the chapter at most, never followed by the tail of the longer chapter before it.
 void TestContentStore::damagedChapter()
 {
     QFETCH(QByteArray, damaged);
+    const QByteArray before = readFile(stageAndKeep(m_store, true, 9));
+    const QByteArray chapter = readFile(chapterSource(5));
+    QVERIFY(before.size() > chapter.size());
     m_blobs.replace(QStringLiteral("rtf"), QStringLiteral("trial5"), damaged);
     const qsizetype descriptors = openDescriptorCount();
 
     QCOMPARE(errorOf([&] { stageAndKeep(m_store, true, 5); }), QStringLiteral("error"));
     QCOMPARE(openDescriptorCount(), descriptors);
+    const QByteArray left = readFile(stagingFilePath(QStringLiteral("5.rtf")));
+    QVERIFY2(chapter.startsWith(left), qPrintable(QStringLiteral("%1 bytes left").arg(left.size())));
 
     QCOMPARE(readFile(stageAndKeep(ContentStore::instance(), true, 5)), readFile(chapterSource(5)));
 }
@@ -277,6 +284,9 @@ void TestContentStore::fullDisk()
     QFETCH(int, n);
     QFETCH(QString, source);
     const QByteArray expected = readFile(source);
+    // A longer file staged before: the failed staging must not leave its tail.
+    const QString path = stage(m_store, chapter, n);
+    QVERIFY(writeFile(path, QByteArray(expected.size() * 2, 'x')));
     const qsizetype descriptors = openDescriptorCount();
 
     QString message;
@@ -286,6 +296,8 @@ void TestContentStore::fullDisk()
     }
     QCOMPARE(message, QStringLiteral("Stream write error"));
     QCOMPARE(openDescriptorCount(), descriptors);
+    const QByteArray left = readFile(path);
+    QVERIFY2(expected.startsWith(left), qPrintable(QStringLiteral("%1 bytes left").arg(left.size())));
 
     QCOMPARE(readFile(stage(m_store, chapter, n)), expected);
 }

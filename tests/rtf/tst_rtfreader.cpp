@@ -124,6 +124,18 @@ void TestRtfReader::readsRule_data()
     QTest::newRow("special characters")
         << QByteArray(R"({\rtf1 a\~b\-c\_d\emdash\endash\lquote\rquote\ldblquote\rdblquote\bullet\tab e})")
         << true << u"a\u00a0bc\u2011d—–‘’“”•\te"_qs;
+    // A control word's name is its letters, a to z in either case, and nothing else:
+    // whatever byte ends it, however long it is, wherever the input ends.
+    QTest::newRow("names ended by the bytes around the letters and by encoded letters")
+        << QByteArray("{\\rtf1\\ansicpg1256 \\emdash\xda\\endash\xc1\\ldblquote[\\rdblquote`"
+                      "\\lquote@\\rquote{}\\bullet}")
+        << true << u"—ع–ء“[”`‘@’•"_qs;
+    QTest::newRow("letters of either case lengthen a name past the words it starts with")
+        << QByteArray(R"({\rtf1 a\emdashZ b\ldblquoteX c\PAR d\tabz e})") << true << u"abcde"_qs;
+    QTest::newRow("a name of nine letters at the end of the input")
+        << QByteArray(R"({\rtf1 x\ldblquote)") << true << u"x“"_qs;
+    QTest::newRow("a short name at the end of the input")
+        << QByteArray(R"({\rtf1 x\bullet)") << true << u"x•"_qs;
     QTest::newRow("paragraphs, empty paragraph, line and page breaks")
         << QByteArray(R"({\rtf1 a\par\par b\line c\page d\par})") << true << u"a\n\nb\nc\nd"_qs;
     QTest::newRow("list label is text, a symbol bullet shows as a bullet")

@@ -3,6 +3,7 @@
 // paint of the same document, prebuilt, in a plain text view of the same size.
 
 #include "tools/bench/bookdata.h"
+#include "tools/bench/paired.h"
 #include "tools/bench/readerview.h"
 
 #include "reader/book.h"
@@ -19,6 +20,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 using namespace risala;
 
@@ -59,19 +61,25 @@ void untilPainted(const PaintCounter &counter, int before)
         QCoreApplication::processEvents();
 }
 
+// Shows the reader window with chapter n's title selected as a click selects it (the
+// click's handler then loads what is selected); false when it is not shown.
+bool showReaderOn(Tbookf &reader, int n)
+{
+    reader.show();
+    if (!waitExposed(reader))
+        return false;
+    const QSignalBlocker quiet(reader.ListBox1);
+    reader.ListBox1->setCurrentRow(n - 1);
+    return true;
+}
+
 void BM_FirstPaint(benchmark::State &state)
 {
     const int chapter = int(state.range(0));
     Tbookf reader;
-    reader.show();
-    if (!waitExposed(reader)) {
+    if (!showReaderOn(reader, chapter)) {
         state.SkipWithError("the reader window was not shown");
         return;
-    }
-    {
-        // The title as a click selects it; the handler then loads what is selected.
-        const QSignalBlocker quiet(reader.ListBox1);
-        reader.ListBox1->setCurrentRow(chapter - 1);
     }
     const PaintCounter counter(reader.RichEdit1->viewport());
     reader.ListBox1Click();
@@ -84,6 +92,11 @@ void BM_FirstPaint(benchmark::State &state)
         const int before = counter.paints();
         reader.ListBox1Click();
         untilPainted(counter, before);
+        // The rest of the chapter is built after the paint, off the clock, as the
+        // floor's layout of the rest of its document is.
+        state.PauseTiming();
+        reader.RichEdit1->completeDocument();
+        state.ResumeTiming();
     }
     state.counters["paints"] = benchmark::Counter(counter.paints() - 1, benchmark::Counter::kAvgIterations);
 }
@@ -152,5 +165,64 @@ void BM_PrebuiltFirstPaint(benchmark::State &state)
     state.counters["chars"] = double(shown->characterCount());
 }
 BENCHMARK(BM_PrebuiltFirstPaint)->DenseRange(1, risala::bench::kChapters)->Unit(benchmark::kMillisecond);
+
+// The two sides of the first paint taken in turns in one process (ours, the floor,
+// ours, ...), so that both meet the same state of the machine and of the process; the
+// ratio of each pair is kept, and its median and spread reported.
+void BM_FirstPaintPaired(benchmark::State &state)
+{
+    const int chapter = int(state.range(0));
+    Tbookf reader;
+    QTextEdit view;
+    view.setFont(readerFont());
+    risala::bench::showAsReaderView(view);
+    if (!showReaderOn(reader, chapter) || !waitExposed(view)) {
+        state.SkipWithError("the windows were not shown");
+        return;
+    }
+    const PaintCounter ours(reader.RichEdit1->viewport());
+    reader.ListBox1Click();
+    untilPainted(ours, 0);
+    reader.RichEdit1->completeDocument();
+    risala::bench::layOut(*reader.RichEdit1);
+    const PaintCounter floor(view.viewport());
+    std::unique_ptr<QTextDocument> shown = prebuiltChapter(chapter, readerFont());
+    view.setDocument(shown.get());
+    untilPainted(floor, 0);
+    risala::bench::layOut(view);
+
+    std::vector<double> ratios, oursMs, floorMs;
+    for (auto _ : state) {
+        int before = ours.paints();
+        double start = risala::bench::cpuMilliseconds();
+        reader.ListBox1Click();
+        untilPainted(ours, before);
+        const double a = risala::bench::cpuMilliseconds() - start;
+        // Each side's document is finished and laid out whole off the clock: left to
+        // the idle time Qt spreads it over, it would be counted to the other side.
+        reader.RichEdit1->completeDocument();
+        risala::bench::layOut(*reader.RichEdit1);
+
+        std::unique_ptr<QTextDocument> next = prebuiltChapter(chapter, readerFont());
+        before = floor.paints();
+        start = risala::bench::cpuMilliseconds();
+        view.setDocument(next.get());
+        const double switched = risala::bench::cpuMilliseconds();
+        shown = std::move(next);   // the old document's deletion is not counted
+        const double deleted = risala::bench::cpuMilliseconds() - switched;
+        untilPainted(floor, before);
+        const double b = risala::bench::cpuMilliseconds() - start - deleted;
+        risala::bench::layOut(view);
+
+        oursMs.push_back(a);
+        floorMs.push_back(b);
+        ratios.push_back(a / b);
+    }
+    view.setDocument(nullptr);
+    risala::bench::reportSpread(state, "ratio", ratios);
+    state.counters["ours_ms"] = risala::bench::spreadOf(oursMs).median;
+    state.counters["floor_ms"] = risala::bench::spreadOf(floorMs).median;
+}
+BENCHMARK(BM_FirstPaintPaired)->Arg(9)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,8 @@
 // risala-probe-minimal: the least a Qt program does to show the splash picture: one
-// frameless 550 x 315 window with a JPEG decoded by Qt, ending at its first paint.
+// frameless 550 x 315 window with a JPEG decoded by Qt, ending at its first paint. It
+// sees the same fonts as the program: the installed ones hidden from Qt's font system.
 
+#include "platform/platform.h"
 #include "tools/bench/firstpaint.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@ using namespace risala;
 
 int main(int argc, char **argv)
 {
+    risala::platform::hideInstalledFonts();
     QApplication app(argc, argv);
     QLabel window(nullptr, Qt::FramelessWindowHint);
     window.setPixmap(QPixmap(QStringLiteral(":/splash.jpg")));

@@ -25,8 +25,11 @@ void stageAndLoad(RichTextView &view, int n)
 
 QSizeF layOut(QTextEdit &view)
 {
-    // The view keeps the document's text width at its viewport's; asking for the
-    // size finishes the layout Qt would otherwise spread over idle time.
+    // A reader's view that built its first screen first builds the rest now. The view
+    // keeps the document's text width at its viewport's; asking for the size finishes
+    // the layout Qt would otherwise spread over idle time.
+    if (auto *reader = qobject_cast<RichTextView *>(&view))
+        reader->completeDocument();
     return view.document()->documentLayout()->documentSize();
 }
 

@@ -17,8 +17,8 @@ void showAsReaderView(QTextEdit &view);
 // Stages chapter n and loads it into view, holding the staging lock meanwhile.
 void stageAndLoad(RichTextView &view, int n);
 
-// Lays the view's document out completely at the width the view gives it and
-// returns its size.
+// Lays the view's whole document out at the width the view gives it (a reader's view
+// builds all of it first) and returns its size.
 QSizeF layOut(QTextEdit &view);
 
 } // namespace risala::bench

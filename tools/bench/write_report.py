@@ -4,7 +4,8 @@
 usage: write_report.py RESULTS_DIR OUTPUT.md [NOTES.md]
 
 RESULTS_DIR holds risala-bench.json (Google Benchmark, with median aggregates),
-rtf-peers.json, rtf-large.json and startup.json (hyperfine), large-bytes.txt (the
+rtf-peers.json and rtf-large.json (hyperfine), startup.json (tools/bench/interleave.py:
+the start-up probes' times, run in turns), large-bytes.txt (the
 large document's size), peak-risala.txt, peak-reader.txt and peak-minimal.txt (maximum
 resident set sizes in KiB, one run a line), soak.txt (the soak probe's output) and
 machine.txt (the cores used and the load average before and after). NOTES.md, when
@@ -75,6 +76,34 @@ class Bench:
         return self.medians.get(name)
 
 
+def interleaved(path):
+    """Median milliseconds by name, and each round's ratio of one name to another."""
+    with open(path, encoding="utf-8") as f:
+        times = json.load(f)["times"]
+    medians = {name: statistics.median(values) for name, values in times.items()}
+
+    def pairs(a, b):
+        return [x / y for x, y in zip(times[a], times[b]) if y]
+    return medians, pairs
+
+
+def spread(values):
+    """Median, 10th and 90th percentile."""
+    if not values:
+        return None
+    values = sorted(values)
+    at = lambda p: values[int(p * (len(values) - 1) + 0.5)]
+    return at(0.5), at(0.1), at(0.9)
+
+
+def paired_row(what, figures, target, met):
+    """A goals row of a ratio measured in pairs, with its spread."""
+    if figures is None:
+        return f"| {what} | not measured | {target} | – |"
+    median, low, high = figures
+    return goal_row(what, median, target, met, f"{median:.2f} ({low:.2f}–{high:.2f})")
+
+
 def hyperfine_medians(path):
     with open(path, encoding="utf-8") as f:
         return {r["command"]: r["median"] * 1e3 for r in json.load(f)["results"]}
@@ -121,7 +150,7 @@ def main(results, output, notes=None):
     large = hyperfine_medians(os.path.join(results, "rtf-large.json"))
     with open(os.path.join(results, "large-bytes.txt"), encoding="utf-8") as f:
         large_bytes = int(f.read().strip())
-    startup = hyperfine_medians(os.path.join(results, "startup.json"))
+    startup, startup_pairs = interleaved(os.path.join(results, "startup.json"))
     peak_risala = median_of_lines(os.path.join(results, "peak-risala.txt"))
     peak_reader = median_of_lines(os.path.join(results, "peak-reader.txt"))
     peak_minimal = median_of_lines(os.path.join(results, "peak-minimal.txt"))
@@ -137,27 +166,34 @@ def main(results, output, notes=None):
         return None if not ms_value else large_bytes / 1e6 / (ms_value / 1e3)
 
     inflate = bench.get("BM_InflateBook")
+    def counter_spread(name, counter):
+        c = bench.counters.get(name)
+        if not c or counter not in c:
+            return None
+        return c[counter], c[counter + "_p10"], c[counter + "_p90"]
+
+    first_paint = "BM_FirstPaintPaired/9/iterations:100"
     goals = [
-        goal_row("start-up to the splash's first paint ÷ minimal window",
-                 ratio(startup.get("risala"), startup.get("minimal")), "≤ 1.3", lambda v: v <= 1.3),
-        goal_row("beside it: start-up until all five windows exist ÷ minimal window",
-                 ratio(startup.get("windows"), startup.get("minimal")), "–", None),
+        paired_row("start-up to the splash's first paint ÷ minimal window, same fonts, in turns",
+                   spread(startup_pairs("risala", "minimal")), "≤ 1.3", lambda v: v <= 1.3),
+        paired_row("beside it: start-up until all five windows exist ÷ minimal window",
+                   spread(startup_pairs("windows", "minimal")), "–", None),
         goal_row("`BM_ChapterOpen/9` ÷ `BM_LayoutOnly/9`",
                  ratio(bench.get("BM_ChapterOpen/9"), bench.get("BM_LayoutOnly/9")),
                  "≤ 1.25", lambda v: v <= 1.25),
-        goal_row("`BM_FirstPaint/9` ÷ `BM_PrebuiltFirstPaint/9`",
-                 ratio(bench.get("BM_FirstPaint/9"), bench.get("BM_PrebuiltFirstPaint/9")),
-                 "≤ 1.3", lambda v: v <= 1.3),
+        paired_row("`BM_FirstPaint/9` ÷ `BM_PrebuiltFirstPaint/9`, paired",
+                   counter_spread(first_paint, "ratio"), "≤ 1.15", lambda v: v <= 1.15),
+        goal_row("beside it: the same from the two benchmarks' medians",
+                 ratio(bench.get("BM_FirstPaint/9"), bench.get("BM_PrebuiltFirstPaint/9")), "–", None),
     ]
     for q in QUERIES:
-        goals.append(goal_row(f"text-widget search ÷ ours ({q})",
-                              ratio(bench.get(f"BM_SearchViaTextEdit/{q}"), bench.get(f"BM_SearchBook/{q}")),
-                              "≥ 30", lambda v: v >= 30))
+        goals.append(paired_row(f"text-widget search ÷ ours ({q}), paired, to the rows",
+                                counter_spread(f"BM_SearchPaired/{q}/iterations:41", "widget_over_ours"),
+                                "≥ 30", lambda v: v >= 30))
     for q in QUERIES:
-        scan = bench.get(f"BM_ScanBook/{q}")
-        floor = None if inflate is None or scan is None else inflate + scan
-        goals.append(goal_row(f"ours ÷ (inflate + scan) ({q})",
-                              ratio(bench.get(f"BM_SearchBook/{q}"), floor), "≤ 3", lambda v: v <= 3))
+        goals.append(paired_row(f"ours ÷ (inflate + scan) ({q}), paired",
+                                counter_spread(f"BM_SearchPaired/{q}/iterations:41", "ours_over_floor"),
+                                "≤ 2.5", lambda v: v <= 2.5))
     goals += [
         goal_row("peak RSS ÷ minimal reader", ratio(peak_risala, peak_reader), "≤ 1.2", lambda v: v <= 1.2),
         goal_row("beside it: peak RSS ÷ minimal picture window", ratio(peak_risala, peak_minimal), "–", None),
@@ -174,10 +210,13 @@ def main(results, output, notes=None):
         "# Benchmarks",
         "",
         "Written by `scripts/bench`; run it again to refresh. Figures are medians; every",
-        "ratio below comes from this one run. risala-bench's ratios use CPU time, which",
-        "a busy shared machine disturbs less than wall-clock time (the benchmarks run in",
-        "one thread, and staging goes to a directory in memory); whole processes are",
-        "timed by the wall clock.",
+        "ratio below comes from this one run. The same benchmark swings by up to 1.5×",
+        "from one process to the next, so a goal's two sides are measured in pairs: in",
+        "turns in one process (ours, the floor, ours, …), each pair's ratio kept, and the",
+        "median given with the 10th to 90th percentile beside it. risala-bench uses CPU",
+        "time, which a busy shared machine disturbs less than wall-clock time (the",
+        "benchmarks run in one thread, and staging goes to a directory in memory); whole",
+        "processes are timed by the wall clock, the start-up probes in turns.",
         "",
         f"- Date: {datetime.datetime.now(datetime.timezone.utc).strftime('%Y-%m-%d %H:%M UTC')}",
         f"- Machine: {os.cpu_count()} cores, {cpu_model()}, shared with other work while measured",
@@ -210,6 +249,20 @@ def main(results, output, notes=None):
         "  a QTextDocument set up as the view sets up its own), to the end of its first paint;",
         "  the document it showed before is deleted off the clock (the reader's view deletes",
         "  its old one on the clock).",
+        "- `BM_FirstPaintPaired/9`: `BM_FirstPaint/9` and `BM_PrebuiltFirstPaint/9` in",
+        "  turns in one process, 100 pairs a repetition; ratio is the median of the pairs'",
+        "  ratios, ratio_p10 and ratio_p90 their spread (each the median over the",
+        "  repetitions). The reader's view builds and paints the chapter's first screen",
+        "  first and the rest of it right after; that rest, like the floor's layout of the",
+        "  rest of its document, is built and laid out off the clock.",
+        "- `BM_SearchPaired/Q`: in turns in one process, 41 rounds: our search (the search",
+        "  window's handler), the text widget's (as `BM_SearchViaTextEdit/Q`) and the floor",
+        "  (the chapters inflated and scanned in memory, up to the one in which the hit",
+        "  table fills), each to its rows: the information box that a full table opens,",
+        "  the same Qt box on both sides, is left out (ours is timed to the moment its box",
+        "  begins). widget_over_ours and ours_over_floor are the medians of the rounds'",
+        "  ratios, with their 10th and 90th percentiles (each the median over the",
+        "  repetitions).",
         "- `BM_SearchBook/Q`: one search as the search window runs it (its search handler,",
         "  the rows listed; the information box that a full table opens is accepted at once).",
         "- `BM_SearchViaTextEdit/Q`: the same search done with a text widget, answering",
@@ -227,7 +280,9 @@ def main(results, output, notes=None):
         "  first paint; with `--all-windows` it goes on as the program does (bundled fonts,",
         "  the other four windows) and ends once all five exist. `risala-probe-minimal`",
         "  shows one frameless 550 × 315 window with the splash JPEG decoded by Qt, and ends",
-        "  after its first paint.",
+        "  after its first paint; like the program it hides the installed fonts from Qt's",
+        "  font system. The three run in turns, 40 rounds after 3 of warm-up, and each",
+        "  round's ratio is kept.",
         "- `rtfcat` throughput: a document of several MB generated by the bench script",
         "  (`tools/bench/make_large_rtf.py`: chapter 9's header, then the bodies of the nine",
         "  chapters, that round repeated 20 times), beside chapter 9 alone.",
@@ -259,7 +314,7 @@ def main(results, output, notes=None):
             lines.append(f"| `{name}` | not measured: {bench.errors[name]} | | | |")
     lines += [
         "",
-        "## Whole processes (hyperfine medians)",
+        "## Whole processes (medians: hyperfine; the start-up probes run in turns)",
         "",
         "| command | median |",
         "| --- | --- |",
