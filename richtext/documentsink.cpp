@@ -1,5 +1,7 @@
 #include "richtext/documentsink.h"
 
+#include "richtext/documentlengths.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -14,12 +16,6 @@
 namespace rtf {
 
 namespace {
-
-// Lengths reach the document in pixels at 96 per inch: 15 twips each.
-qreal pixelsFromTwips(int twips)
-{
-    return twips / 15.0;
-}
 
 // What Qt decodes a pixel of the picture into: 8 bytes for a PNG of 16-bit channels
 // (its header's bit depth, at byte 24), 4 for anything else. (Qt's reader could say,
@@ -140,9 +136,12 @@ const QTextBlockFormat &RtfDocumentSink::blockFormat(const RtfParaFormat &format
     case RtfParaFormat::Direction::Auto: break;
     }
     f.setAlignment(alignment(format.align));
-    f.setLeftMargin(pixelsFromTwips(format.leftIndent));
-    f.setRightMargin(pixelsFromTwips(format.rightIndent));
-    f.setTextIndent(pixelsFromTwips(format.firstLineIndent));
+    // A hanging first line reaches at most to the edge of the text.
+    const bool leftToRight = format.direction == RtfParaFormat::Direction::LeftToRight;
+    const int leading = leftToRight ? format.leftIndent : format.rightIndent;
+    const int firstLine = std::max(format.firstLineIndent, std::min(-leading, 0));
+    setIndents(f, format.leftIndent, format.rightIndent, firstLine);
+    setTabStops(f, format, leading + firstLine, leftToRight);
     f.setTopMargin(pixelsFromTwips(format.spaceBefore));
     f.setBottomMargin(pixelsFromTwips(format.spaceAfter));
     if (format.lineSpacing != 0 && format.lineMultiple)
@@ -154,6 +153,40 @@ const QTextBlockFormat &RtfDocumentSink::blockFormat(const RtfParaFormat &format
     if (format.outlineLevel >= 0)
         f.setHeadingLevel(format.outlineLevel + 1);
     return m_blockFormats.add(format, f);
+}
+
+// Qt measures tab stops from the start of each line, in the line's direction, and
+// scales them with the layout's resolution; the document measures them from the text's
+// leading edge. The stops are given for the first line, where tabs stand (a list label
+// and the text after it): the hanging indent first, then the paragraph's own stops,
+// then the default ones, as far as a page reaches.
+void RtfDocumentSink::setTabStops(QTextBlockFormat &f, const RtfParaFormat &format, int lineStart,
+                                  bool leftToRight)
+{
+    if (m_defaultTab != format.defaultTab) {
+        m_defaultTab = format.defaultTab;
+        QTextOption option = m_document->defaultTextOption();
+        option.setTabStopDistance(pixelsFromTwips(m_defaultTab));
+        m_document->setDefaultTextOption(option);
+    }
+    QList<int> stops = format.tabStops;
+    if (format.firstLineIndent < 0)
+        stops.append(lineStart - format.firstLineIndent);
+    if (stops.isEmpty() && lineStart % format.defaultTab == 0)
+        return;   // Qt's own default stops fall where the document's do
+    std::sort(stops.begin(), stops.end());
+    constexpr int pageWidth = 31680;   // 22 inches, the widest page
+    const int lastGiven = stops.last();
+    for (int stop = (std::max(lastGiven, lineStart) / format.defaultTab + 1) * format.defaultTab;
+         stop <= pageWidth; stop += format.defaultTab)
+        stops.append(stop);
+    // Qt turns a right tab in a right-to-left line into one its text starts from.
+    const auto kind = leftToRight ? QTextOption::LeftTab : QTextOption::RightTab;
+    QList<QTextOption::Tab> tabs;
+    for (int stop : stops)
+        if (stop > lineStart && (tabs.isEmpty() || pixelsFromTwips(stop - lineStart) > tabs.last().position))
+            tabs.append(QTextOption::Tab(pixelsFromTwips(stop - lineStart), kind));
+    f.setTabPositions(tabs);
 }
 
 void RtfDocumentSink::text(const QString &run, const RtfCharFormat &format)
@@ -218,7 +251,22 @@ void RtfDocumentSink::paragraphFormat(const RtfParaFormat &format)
 {
     if (m_held)
         return m_held->calls.paragraphFormat(format);
-    m_cursor.setBlockFormat(blockFormat(format));
+    // Paragraphs of one style that ask for it have no space between them.
+    const bool sameStyle = m_previous.has_value() && m_previous->format.style == format.style
+        && m_previous->format.tableDepth == format.tableDepth;
+    if (sameStyle && m_previous->format.contextualSpace && m_previous->format.spaceAfter != 0) {
+        QTextBlockFormat before = m_previous->block.blockFormat();
+        before.setBottomMargin(0);
+        QTextCursor(m_previous->block).setBlockFormat(before);
+    }
+    if (sameStyle && format.contextualSpace && format.spaceBefore != 0) {
+        QTextBlockFormat f = blockFormat(format);
+        f.setTopMargin(0);
+        m_cursor.setBlockFormat(f);
+    } else {
+        m_cursor.setBlockFormat(blockFormat(format));
+    }
+    m_previous = Previous{m_cursor.block(), format};
 }
 
 // The new paragraph's format comes with its end; nothing is carried over.
@@ -233,6 +281,7 @@ void RtfDocumentSink::noteSeparator()
 {
     if (m_held)
         return m_held->calls.noteSeparator();
+    m_previous.reset();
     QTextBlockFormat f;
     f.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
                   QTextLength(QTextLength::PercentageLength, 100));
@@ -281,6 +330,7 @@ void RtfDocumentSink::beginCell()
         m_held->calls.beginCell();
         return;
     }
+    m_previous.reset();
     OpenTable &t = m_tables.back();
     const int columns = t.table->columns();
     if (t.row >= t.table->rows() || ++t.cell >= columns)
@@ -324,6 +374,7 @@ void RtfDocumentSink::endTable()
         m_tables.push_back({table, held->rightToLeft});
         held->calls.replay(*this);
     }
+    m_previous.reset();
     QTextTable *table = m_tables.back().table;
     m_tables.pop_back();
     m_cursor = QTextCursor(m_document);

@@ -11,11 +11,13 @@
 #include "rtf/recordingsink.h"
 #include "rtf/rtfsink.h"
 
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,7 @@ public:
 private:
     const QTextCharFormat &charFormat(const RtfCharFormat &format);
     const QTextBlockFormat &blockFormat(const RtfParaFormat &format);
+    void setTabStops(QTextBlockFormat &f, const RtfParaFormat &format, int lineStart, bool leftToRight);
 
     // Formats already made, so that each is built once and Qt hashes it once; a few
     // dozen cover a book's chapter.
@@ -90,6 +93,13 @@ private:
     int m_images = 0;
     qint64 m_imageBytes = 0;      // decoded so far
     bool m_emptyFrameAdded = false;
+    // The paragraph before the current one in the same text, for the space between them.
+    struct Previous {
+        QTextBlock block;
+        RtfParaFormat format;
+    };
+    std::optional<Previous> m_previous;
+    int m_defaultTab = 0;         // twips, as the document's default text option has it
 };
 
 } // namespace rtf

@@ -91,6 +91,9 @@ constexpr auto keywordTable = [] {
         {"sa", K::SpaceAfter}, {"sl", K::LineSpacing}, {"slmult", K::LineMultiple},
         {"outlinelevel", K::OutlineLevel}, {"intbl", K::InTable}, {"itap", K::TableLevel},
         {"trowd", K::RowDefaults}, {"rtlrow", K::RtlRow}, {"ltrrow", K::LtrRow},
+        {"lin", K::LeadingIndent}, {"rin", K::TrailingIndent}, {"s", K::Style},
+        {"contextualspace", K::ContextualSpace}, {"tx", K::TabStop}, {"tb", K::TabStop},
+        {"deftab", K::DefaultTab},
 
         {"par", K::Par}, {"sect", K::Sect}, {"line", K::Line}, {"page", K::Page},
         {"cell", K::Cell}, {"nestcell", K::NestCell}, {"row", K::Row}, {"nestrow", K::NestRow},

@@ -31,6 +31,7 @@ enum class Keyword : std::uint16_t {
     ParagraphDefault, RtlPar, LtrPar, AlignLeft, AlignRight, AlignCenter, AlignJustify,
     LeftIndent, RightIndent, FirstIndent, SpaceBefore, SpaceAfter, LineSpacing, LineMultiple,
     OutlineLevel, InTable, TableLevel, RowDefaults, RtlRow, LtrRow,
+    LeadingIndent, TrailingIndent, Style, ContextualSpace, TabStop, DefaultTab,
     // breaks and tables
     Par, Sect, Line, Page, Cell, NestCell, Row, NestRow,
     // special characters

@@ -40,6 +40,8 @@ constexpr int MaxInitials = 8;
 // compares them whenever a run brings a new format.
 constexpr int MaxFontName = 256;
 constexpr int MaxLink = 4096;
+// A paragraph keeps at most this many tab stops, as many as word processors offer.
+constexpr int MaxTabStops = 64;
 
 enum class Dest : std::uint8_t {
     Text,               // shown: the body, a note, a field result, a list label
@@ -79,6 +81,10 @@ struct ParaState {
     RtfParaFormat format;
     bool inTable = false;
     int tableLevel = -1;        // \itap; -1: none given
+    // \lin and \rin name the indents at the paragraph's leading and trailing edge; given,
+    // they decide over \li and \ri, which name the left and right ones.
+    int leadingIndent = 0, trailingIndent = 0;
+    bool leadingGiven = false, trailingGiven = false;
 
     // The table depth as the document gives it, and as it is read.
     int givenDepth() const { return tableLevel >= 0 ? tableLevel : (inTable ? 1 : 0); }
@@ -87,6 +93,11 @@ struct ParaState {
     {
         RtfParaFormat f = format;
         f.tableDepth = std::max(depth(), minimumDepth);
+        const bool rightToLeft = f.direction == RtfParaFormat::Direction::RightToLeft;
+        if (leadingGiven)
+            (rightToLeft ? f.rightIndent : f.leftIndent) = leadingIndent;
+        if (trailingGiven)
+            (rightToLeft ? f.leftIndent : f.rightIndent) = trailingIndent;
         return f;
     }
 };
@@ -211,6 +222,7 @@ private:
     // Document properties.
     int m_ansiCodePage = 1252;
     RtfParaFormat::Direction m_rowDirection = RtfParaFormat::Direction::Auto;   // \rtlrow since \trowd
+    int m_defaultTab = 720;
     int m_defaultFont = -1;
     std::unordered_map<int, Font> m_fonts;
     std::vector<int> m_colors;
@@ -806,6 +818,24 @@ void Reader::textKeyword(Keyword keyword, bool hasParam, int param)
     case Keyword::RtlRow: m_rowDirection = RtfParaFormat::Direction::RightToLeft; break;
     case Keyword::LtrRow: m_rowDirection = RtfParaFormat::Direction::LeftToRight; break;
     case Keyword::TableLevel: g.para.tableLevel = std::max(param, 0); break;
+    case Keyword::LeadingIndent:
+        g.para.leadingIndent = std::clamp(param, -31680, 31680);
+        g.para.leadingGiven = true;
+        break;
+    case Keyword::TrailingIndent:
+        g.para.trailingIndent = std::clamp(param, -31680, 31680);
+        g.para.trailingGiven = true;
+        break;
+    case Keyword::Style: pf.style = std::max(param, 0); break;
+    case Keyword::ContextualSpace: pf.contextualSpace = on; break;
+    case Keyword::TabStop:
+        if (param > 0 && pf.tabStops.size() < MaxTabStops)
+            pf.tabStops.append(std::min(param, 31680));
+        break;
+    case Keyword::DefaultTab:
+        if (param > 0)
+            m_defaultTab = std::min(param, 31680);
+        break;
 
     // structure
     case Keyword::Par: case Keyword::Sect: paragraphEnd(); break;
@@ -982,6 +1012,7 @@ RtfParaFormat Reader::paragraph(const ParaState &para, int minimumDepth) const
 {
     RtfParaFormat f = para.resolved(minimumDepth);
     f.rowDirection = m_rowDirection;
+    f.defaultTab = m_defaultTab;
     return f;
 }
 

@@ -4,6 +4,7 @@
 // the calls into its own representation, so two sinks fed by one reader agree.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -49,6 +50,10 @@ struct RtfParaFormat {
     int outlineLevel = -1;      // 0 for a first-level heading, -1 for body text
     int tableDepth = 0;         // 0 outside tables, 1 in a table, 2 in a nested one ...
     Direction rowDirection = Direction::Auto;   // of the table row, when it says (\rtlrow)
+    int style = 0;              // \s: the paragraph style's number
+    bool contextualSpace = false;   // no space before or after next to a paragraph of its style
+    QList<int> tabStops;        // \tx, from the text area's leading edge, in the order given
+    int defaultTab = 720;       // \deftab: the distance between the default tab stops
 
     bool operator==(const RtfParaFormat &) const = default;
 };

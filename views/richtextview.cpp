@@ -1,6 +1,7 @@
 #include "views/richtextview.h"
 
 #include "platform/platform.h"
+#include "richtext/documentlengths.h"
 #include "richtext/documentsink.h"
 #include "rtf/rawtext.h"
 #include "rtf/richtextfile.h"
@@ -236,6 +237,7 @@ void RichTextView::printTo(QPrinter &printer, const QRect &pageRect) const
     setUpDocument(doc.get());
     doc->setDocumentMargin(0);
     doc->documentLayout()->setPaintDevice(&printer);
+    rtf::fitIndentsToLayout(doc.get());
     if (area.width() > 0 && area.height() > 0)
         doc->setPageSize(area.size());
 
@@ -428,8 +430,10 @@ void RichTextView::mouseReleaseEvent(QMouseEvent *event)
 // start, so that a chapter is laid out once, at the size it is shown.
 void RichTextView::carryLayoutResolution(QTextDocument *doc) const
 {
-    if (QPaintDevice *resolution = document()->documentLayout()->paintDevice())
+    if (QPaintDevice *resolution = document()->documentLayout()->paintDevice()) {
         doc->documentLayout()->setPaintDevice(resolution);
+        rtf::fitIndentsToLayout(doc);
+    }
 }
 
 // The selection setters place the caret without scrolling: the view scrolls where its

@@ -1,0 +1,258 @@
+// Where the reader's view sets the lines of a document, against a reference word
+// processor's geometry of the same file (tools/reference/reference-geometry wrote the
+// .geometry files beside the fixtures): list labels and the text after them, tab stops,
+// indents, and the space between paragraphs, at several text sizes. Distances are in
+// pixels at 96 per inch from the text area's edges, so a size of 250 % is measured in
+// its own pixels divided by 2.5.
+
+#include "content/fonts/fonts.h"
+#include "views/richtextview.h"
+#include "views/textzoom.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QFile>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+
+using namespace risala;
+
+namespace {
+
+const QString fixtures = QStringLiteral(RISALA_SOURCE_DIR "/tests/views/fixtures/");
+
+// The fixtures' text area: a Letter page less an inch on either side.
+constexpr qreal textWidth = 9360 / 15.0;
+
+// Both sides place glyphs by their advances, with the same fonts and the same shaping;
+// what is left is rounding (Qt sets lengths in whole device pixels at some steps, the word
+// processor in its own units) and the size of a space where a tab follows a label.
+constexpr qreal tolerance = 3;
+
+struct Line {
+    qreal leading = 0;      // the first word's start from the leading edge
+    qreal afterLabel = -1;  // the text after a list label, from the leading edge
+    qreal middle = 0;       // from the top of the text
+};
+
+QList<Line> referenceLines(const QString &fixture)
+{
+    QList<Line> lines;
+    QFile file(fixtures + fixture + ".geometry");
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray &row : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = row.split('\t');
+        if (fields.size() >= 5)
+            lines << Line{fields[0].toDouble(), fields[2].toDouble(), fields[3].toDouble()};
+    }
+    return lines;
+}
+
+bool isLabel(const QString &word)
+{
+    static const QRegularExpression label(QStringLiteral("^([0-9]+[.)]|[a-z][.)]|\u2022)$"));
+    return label.match(word).hasMatch();
+}
+
+// The extent of the glyphs of [from, from + length) of a line, by their advances.
+QPair<qreal, qreal> extent(const QTextLine &line, int from, int length)
+{
+    qreal left = 1e9, right = -1e9;
+    for (const QGlyphRun &run : line.glyphRuns(from, length)) {
+        const QList<QPointF> positions = run.positions();
+        const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+        for (qsizetype i = 0; i < positions.size(); ++i) {
+            left = std::min(left, positions[i].x());
+            right = std::max(right, positions[i].x() + advances.value(i).x());
+        }
+    }
+    return {left, right};
+}
+
+// The view's lines, in 96ths of an inch at the given scale of the text.
+QList<Line> viewLines(RichTextView &view, qreal scale)
+{
+    QList<Line> lines;
+    QTextDocument *doc = view.document();
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const qreal margin = doc->documentMargin() * scale;
+    const qreal textLeft = margin, textRight = doc->textWidth() - margin;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *text = block.layout();
+        const QPointF origin = layout->blockBoundingRect(block).topLeft();
+        const bool rtl = block.textDirection() == Qt::RightToLeft;
+        const QString content = block.text();
+        for (int n = 0; n < text->lineCount(); ++n) {
+            const QTextLine line = text->lineAt(n);
+            // The words of the line, in reading order.
+            QList<QPair<int, int>> words;
+            const int end = line.textStart() + line.textLength();
+            for (int i = line.textStart(); i < end;) {
+                while (i < end && content[i].isSpace())
+                    ++i;
+                const int start = i;
+                while (i < end && !content[i].isSpace())
+                    ++i;
+                if (i > start)
+                    words << qMakePair(start, i - start);
+            }
+            if (words.isEmpty())
+                continue;
+            const auto leadingEdge = [&](QPair<int, int> word) {
+                const auto [left, right] = extent(line, word.first, word.second);
+                return (rtl ? textRight - (origin.x() + right) : origin.x() + left - textLeft) / scale;
+            };
+            Line measured;
+            measured.leading = leadingEdge(words.first());
+            if (words.size() > 1 && isLabel(content.mid(words.first().first, words.first().second)))
+                measured.afterLabel = leadingEdge(words[1]);
+            measured.middle = (origin.y() + line.y() + line.height() / 2) / scale;
+            lines << measured;
+        }
+    }
+    return lines;
+}
+
+void showAt(RichTextView &view, int percent)
+{
+    TextZoom *zoom = TextZoom::attach(&view);
+    while (zoom->percent() < percent)
+        zoom->zoomIn();
+    QCOMPARE(zoom->percent(), percent);
+    const qreal scale = percent / 100.0;
+    view.setLineWrapMode(QTextEdit::FixedPixelWidth);
+    view.setLineWrapColumnOrWidth(qRound((textWidth + 2 * view.document()->documentMargin()) * scale));
+    view.document()->documentLayout()->documentSize();   // lays it all out
+}
+
+QList<Line> measuredAt(const QString &fixture, int percent)
+{
+    RichTextView view;
+    view.resize(2000, 800);
+    view.loadFromFile(fixtures + fixture + ".rtf");
+    showAt(view, percent);
+    return viewLines(view, percent / 100.0);
+}
+
+QString describe(const QList<Line> &lines)
+{
+    QStringList rows;
+    for (const Line &line : lines)
+        rows << QStringLiteral("%1/%2@%3").arg(line.leading, 0, 'f', 1).arg(line.afterLabel, 0, 'f', 1).arg(line.middle, 0, 'f', 1);
+    return rows.join(QStringLiteral(" "));
+}
+
+} // namespace
+
+class TestPageGeometry : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerBundledFonts(); }
+
+    // Every line's start, and the text after a label, where the reference has them.
+    void linesStartWhereTheReferenceStartsThem_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("percent");
+        for (const QString &fixture : {QStringLiteral("list-ltr"), QStringLiteral("tabs"), QStringLiteral("indents")})
+            for (int percent : {100, 150, 250})
+                QTest::addRow("%s at %d %%", qPrintable(fixture), percent) << fixture << percent;
+    }
+    void linesStartWhereTheReferenceStartsThem()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, percent);
+        const QList<Line> reference = referenceLines(fixture);
+        const QList<Line> ours = measuredAt(fixture, percent);
+        QVERIFY(!reference.isEmpty());
+        QVERIFY2(ours.size() == reference.size(),
+                 qPrintable(QStringLiteral("%1 lines, the reference %2: %3").arg(ours.size()).arg(reference.size()).arg(describe(ours))));
+        for (qsizetype i = 0; i < ours.size(); ++i) {
+            const QString where = QStringLiteral("line %1: %2 against %3").arg(i + 1)
+                                      .arg(describe({ours[i]}), describe({reference[i]}));
+            QVERIFY2(std::abs(ours[i].leading - reference[i].leading) <= tolerance, qPrintable(where));
+            QVERIFY2(std::abs(ours[i].afterLabel - reference[i].afterLabel) <= tolerance, qPrintable(where));
+        }
+    }
+
+    // A right-to-left list, as the book sets every list: the label 360 twips in from the
+    // right edge, the text after it and the lines below at the indent, 720 twips. (The
+    // reference word processor draws such a list at its list level's indent instead,
+    // the label outside the text area: its left-to-right list, mirrored, is the measure.)
+    void rightToLeftListHangsItsLabel_data()
+    {
+        QTest::addColumn<int>("percent");
+        for (int percent : {100, 150, 250})
+            QTest::addRow("at %d %%", percent) << percent;
+    }
+    void rightToLeftListHangsItsLabel()
+    {
+        QFETCH(int, percent);
+        const QList<Line> ours = measuredAt(QStringLiteral("list-rtl"), percent);
+        const QList<Line> mirrored = referenceLines("list-ltr");
+        QVERIFY(mirrored.size() > 2);
+        const Line label = mirrored[1], continuation = mirrored[2];
+        int labels = 0, continuations = 0;
+        for (const Line &line : ours) {
+            const QString where = describe({line});
+            if (line.afterLabel >= 0) {
+                ++labels;
+                QVERIFY2(std::abs(line.leading - label.leading) <= tolerance, qPrintable(where));
+                QVERIFY2(std::abs(line.afterLabel - label.afterLabel) <= tolerance, qPrintable(where));
+            } else if (line.leading > tolerance) {
+                ++continuations;
+                QVERIFY2(std::abs(line.leading - continuation.leading) <= tolerance, qPrintable(where));
+            }
+        }
+        QCOMPARE(labels, 3);
+        QVERIFY(continuations >= 2);
+    }
+
+    // List items of one style that ask for it are set at the pitch of their lines, with no
+    // space between them; the body before and after keeps its space.
+    void contextualSpacingDropsTheSpaceBetweenItems_data() { rightToLeftListHangsItsLabel_data(); }
+    void contextualSpacingDropsTheSpaceBetweenItems()
+    {
+        QFETCH(int, percent);
+        const QList<Line> ours = measuredAt(QStringLiteral("contextual"), percent);
+        const QList<Line> reference = referenceLines("contextual");
+        QCOMPARE(ours.size(), reference.size());
+        for (qsizetype i = 1; i < 3; ++i) {
+            const qreal pitch = ours[i + 1].middle - ours[i].middle;
+            const qreal expected = reference[i + 1].middle - reference[i].middle;
+            QVERIFY2(std::abs(pitch - expected) <= 1.5,
+                     qPrintable(QStringLiteral("items %1 and %2: %3 against %4").arg(i).arg(i + 1).arg(pitch).arg(expected)));
+        }
+        const qreal before = ours[1].middle - ours[0].middle;
+        const qreal expected = reference[1].middle - reference[0].middle;
+        QVERIFY2(std::abs(before - expected) <= 1.5, qPrintable(QStringLiteral("%1 against %2").arg(before).arg(expected)));
+    }
+
+    // A note written with a hanging indent keeps its first line, and its mark, inside the view.
+    void hangingNoteStaysInTheView_data() { rightToLeftListHangsItsLabel_data(); }
+    void hangingNoteStaysInTheView()
+    {
+        QFETCH(int, percent);
+        const QList<Line> ours = measuredAt(QStringLiteral("note"), percent);
+        QVERIFY(ours.size() >= 3);
+        for (const Line &line : ours)
+            QVERIFY2(line.leading >= -1, qPrintable(describe(ours)));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestPageGeometry test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_page_geometry.moc"
