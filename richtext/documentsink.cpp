@@ -166,19 +166,22 @@ void RtfDocumentSink::setTabStops(QTextBlockFormat &f, const RtfParaFormat &form
     if (m_defaultTab != format.defaultTab) {
         m_defaultTab = format.defaultTab;
         QTextOption option = m_document->defaultTextOption();
-        option.setTabStopDistance(pixelsFromTwips(m_defaultTab));
+        option.setTabStopDistance(pixelsFromTwips(std::max(m_defaultTab, 1)));
         m_document->setDefaultTextOption(option);
     }
+    const int every = std::max(format.defaultTab, 1);
     QList<int> stops = format.tabStops;
     if (format.firstLineIndent < 0)
         stops.append(lineStart - format.firstLineIndent);
-    if (stops.isEmpty() && lineStart % format.defaultTab == 0)
+    if (stops.isEmpty() && lineStart % every == 0)
         return;   // Qt's own default stops fall where the document's do
     std::sort(stops.begin(), stops.end());
     constexpr int pageWidth = 31680;   // 22 inches, the widest page
-    const int lastGiven = stops.last();
-    for (int stop = (std::max(lastGiven, lineStart) / format.defaultTab + 1) * format.defaultTab;
-         stop <= pageWidth; stop += format.defaultTab)
+    const int lastGiven = stops.isEmpty() ? lineStart : std::max(stops.last(), lineStart);
+    // As many as a line has room for, and no more than a word processor offers.
+    constexpr qsizetype mostStops = 64;
+    for (int stop = (std::max(lastGiven, 0) / every + 1) * every; stop <= pageWidth && stops.size() < mostStops;
+         stop += every)
         stops.append(stop);
     // Qt turns a right tab in a right-to-left line into one its text starts from.
     const auto kind = leftToRight ? QTextOption::LeftTab : QTextOption::RightTab;

@@ -206,7 +206,7 @@ private:
     void endNote(const ParaState &last);
     QString footnoteMarkText(bool endnote);
     QString annotationMarkText(int number) const;
-    void finish(const ParaState &last);
+    void finish(ParaState last);   // a copy: the groups it closes may hold it
 
     RtfSink &m_sink;
     RtfReadOptions m_options;
@@ -1145,7 +1145,7 @@ void Reader::endNote(const ParaState &last)
 
 // Ends the body (closing whatever the document left open) and writes the notes
 // after it, under a separator.
-void Reader::finish(const ParaState &last)
+void Reader::finish(ParaState last)
 {
     if (m_finished)
         return;

@@ -174,7 +174,17 @@ void RichTextView::copySelection()
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return;
-    const QTextDocumentFragment fragment = cursor.selection();
+    QTextDocumentFragment fragment = cursor.selection();
+    // A document laid out at another text size has its indents set for it; the copy keeps
+    // the document's own.
+    if (document()->documentLayout()->paintDevice()) {
+        const std::unique_ptr<QTextDocument> own(document()->clone());
+        rtf::fitIndentsToLayout(own.get());
+        QTextCursor same(own.get());
+        same.setPosition(cursor.selectionStart());
+        same.setPosition(cursor.selectionEnd(), QTextCursor::KeepAnchor);
+        fragment = same.selection();
+    }
     QString html = fragment.toHtml();
     // Paragraphs without a direction of their own are right-to-left in this view.
     html.replace(QStringLiteral("<body"), QStringLiteral("<body dir=\"rtl\""));
