@@ -39,6 +39,7 @@ constexpr qreal tolerance = 3;
 struct Line {
     qreal leading = 0;      // the first word's start from the leading edge
     qreal afterLabel = -1;  // the text after a list label, from the leading edge
+    bool labelled = false;  // the line starts with a list label
     qreal middle = 0;       // from the top of the text
 };
 
@@ -51,7 +52,7 @@ QList<Line> referenceLines(const QString &fixture)
     for (const QByteArray &row : file.readAll().split('\n')) {
         const QList<QByteArray> fields = row.split('\t');
         if (fields.size() >= 5)
-            lines << Line{fields[0].toDouble(), fields[2].toDouble(), fields[3].toDouble()};
+            lines << Line{fields[0].toDouble(), fields[2].toDouble(), fields[2] != "-", fields[3].toDouble()};
     }
     return lines;
 }
@@ -112,8 +113,10 @@ QList<Line> viewLines(RichTextView &view, qreal scale)
             };
             Line measured;
             measured.leading = leadingEdge(words.first());
-            if (words.size() > 1 && isLabel(content.mid(words.first().first, words.first().second)))
+            if (words.size() > 1 && isLabel(content.mid(words.first().first, words.first().second))) {
                 measured.afterLabel = leadingEdge(words[1]);
+                measured.labelled = true;
+            }
             measured.middle = (origin.y() + line.y() + line.height() / 2) / scale;
             lines << measured;
         }
@@ -179,7 +182,9 @@ private slots:
             const QString where = QStringLiteral("line %1: %2 against %3").arg(i + 1)
                                       .arg(describe({ours[i]}), describe({reference[i]}));
             QVERIFY2(std::abs(ours[i].leading - reference[i].leading) <= tolerance, qPrintable(where));
-            QVERIFY2(std::abs(ours[i].afterLabel - reference[i].afterLabel) <= tolerance, qPrintable(where));
+            QVERIFY2(ours[i].labelled == reference[i].labelled, qPrintable(where));
+            if (reference[i].labelled)
+                QVERIFY2(std::abs(ours[i].afterLabel - reference[i].afterLabel) <= tolerance, qPrintable(where));
         }
     }
 
@@ -203,7 +208,7 @@ private slots:
         int labels = 0, continuations = 0;
         for (const Line &line : ours) {
             const QString where = describe({line});
-            if (line.afterLabel >= 0) {
+            if (line.labelled) {
                 ++labels;
                 QVERIFY2(std::abs(line.leading - label.leading) <= tolerance, qPrintable(where));
                 QVERIFY2(std::abs(line.afterLabel - label.afterLabel) <= tolerance, qPrintable(where));
@@ -234,6 +239,48 @@ private slots:
         const qreal before = ours[1].middle - ours[0].middle;
         const qreal expected = reference[1].middle - reference[0].middle;
         QVERIFY2(std::abs(before - expected) <= 1.5, qPrintable(QStringLiteral("%1 against %2").arg(before).arg(expected)));
+    }
+
+    // Every list of the book: each label hangs 360 twips before the text after it, as in the
+    // reference, and the text after it starts at the indent of 720 twips. (The reference draws the book's right-to-left lists 720 twips
+    // further right, at the list level's indent of its own, the labels outside the text
+    // area: what the paragraphs' \lin720 says is held here, and the label's distance to
+    // its text against the reference.)
+    void chapterListsHangTheirLabels_data()
+    {
+        QTest::addColumn<int>("chapter");
+        QTest::addColumn<int>("percent");
+        for (int chapter = 1; chapter <= 9; ++chapter)
+            for (int percent : {100, 150, 250})
+                QTest::addRow("chapter %d at %d %%", chapter, percent) << chapter << percent;
+    }
+    void chapterListsHangTheirLabels()
+    {
+        QFETCH(int, chapter);
+        QFETCH(int, percent);
+        RichTextView view;
+        view.resize(2000, 800);
+        view.loadFromFile(QStringLiteral(RISALA_SOURCE_DIR "/content/chapters/trial%1.rtf").arg(chapter));
+        showAt(view, percent);
+        const QList<Line> ours = viewLines(view, percent / 100.0);
+        QList<Line> labels, reference;
+        for (const Line &line : ours)
+            if (line.labelled)
+                labels << line;
+        for (const Line &line : referenceLines(QStringLiteral("chapters/trial%1").arg(chapter)))
+            if (line.labelled && line.afterLabel - line.leading < 60)
+                reference << line;
+        QCOMPARE(labels.size(), reference.size());
+        QVERIFY(!labels.isEmpty());
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const QString where = QStringLiteral("label %1: %2 against %3").arg(i + 1)
+                                      .arg(describe({labels[i]}), describe({reference[i]}));
+            QVERIFY2(std::abs(labels[i].leading - 360 / 15.0) <= tolerance, qPrintable(where));
+            QVERIFY2(std::abs(labels[i].afterLabel - 720 / 15.0) <= tolerance, qPrintable(where));
+            QVERIFY2(std::abs((labels[i].afterLabel - labels[i].leading) - (reference[i].afterLabel - reference[i].leading))
+                         <= tolerance,
+                     qPrintable(where));
+        }
     }
 
     // A note written with a hanging indent keeps its first line, and its mark, inside the view.
