@@ -183,6 +183,11 @@ private slots:
                                       .arg(describe({ours[i]}), describe({reference[i]}));
             QVERIFY2(std::abs(ours[i].leading - reference[i].leading) <= tolerance, qPrintable(where));
             QVERIFY2(ours[i].labelled == reference[i].labelled, qPrintable(where));
+            // The distance from the line before: line heights and paragraph spacing.
+            if (i > 0)
+                QVERIFY2(std::abs((ours[i].middle - ours[i - 1].middle) - (reference[i].middle - reference[i - 1].middle))
+                             <= tolerance,
+                         qPrintable(where));
             if (reference[i].labelled)
                 QVERIFY2(std::abs(ours[i].afterLabel - reference[i].afterLabel) <= tolerance, qPrintable(where));
         }
