@@ -6,6 +6,7 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 
 namespace rtf {
 
@@ -15,7 +16,27 @@ enum IndentProperty {
     LeftTwips = QTextFormat::UserProperty + 0x1440,
     RightTwips,
     FirstLineTwips,
+    TableStartTwips,
 };
+
+void placeTable(QTextFrameFormat &format, const QTextDocument *document)
+{
+    format.setRightMargin(pixelsFromTwips(format.intProperty(TableStartTwips)) + document->documentMargin());
+}
+
+// The right-to-left tables in frame, at any depth.
+void placeTables(QTextFrame *frame, QTextDocument *document)
+{
+    for (QTextFrame *child : frame->childFrames()) {
+        QTextFrameFormat format = child->frameFormat();
+        if (format.hasProperty(TableStartTwips)) {
+            placeTable(format, document);
+            if (format != child->frameFormat())
+                child->setFrameFormat(format);
+        }
+        placeTables(child, document);
+    }
+}
 
 void applyIndents(QTextBlockFormat &format, int dpi)
 {
@@ -34,8 +55,15 @@ void setIndents(QTextBlockFormat &format, int left, int right, int firstLine)
     applyIndents(format, 96);
 }
 
+void setTableStart(QTextFrameFormat &format, const QTextDocument *document, int twips)
+{
+    format.setProperty(TableStartTwips, twips);
+    placeTable(format, document);
+}
+
 void fitIndentsToLayout(QTextDocument *document)
 {
+    placeTables(document->rootFrame(), document);
     const QPaintDevice *device = document->documentLayout()->paintDevice();
     const int dpi = device ? device->logicalDpiX() : 96;
     QTextCursor edit(document);

@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 class QTextBlockFormat;
+class QTextFrameFormat;
 class QTextDocument;
 
 namespace rtf {
@@ -25,7 +26,13 @@ inline qreal pixelsFromTwips(int twips, int dpi = 96)
 void setIndents(QTextBlockFormat &format, int left, int right, int firstLine);
 
 // Sets every paragraph's indents for the device the document's layout measures with
-// (96 pixels per inch without one). A document laid out anew takes them up.
+// (96 pixels per inch without one), and places the right-to-left tables for the document's
+// margin. A document laid out anew takes them up.
 void fitIndentsToLayout(QTextDocument *document);
+
+// Records where a right-to-left table starts from the text's right edge, in twips, and
+// places it there. Qt aligns a table on the right against the edge of the page, outside
+// the document's margin, so the margin is taken off again.
+void setTableStart(QTextFrameFormat &format, const QTextDocument *document, int twips);
 
 } // namespace rtf

@@ -252,8 +252,15 @@ void RtfDocumentSink::image(const RtfImage &image, const RtfCharFormat &format)
 
 void RtfDocumentSink::paragraphFormat(const RtfParaFormat &format)
 {
-    if (m_held)
+    if (m_held) {
+        if (m_held->depth == 0 && format.tableDepth == 1 && m_held->rows > 0
+            && m_held->rows > int(m_held->rowFormats.size()))
+            m_held->rowFormats.resize(m_held->rows, RtfParaFormat{});
+        if (m_held->depth == 0 && format.tableDepth == 1 && m_held->rows > 0
+            && m_held->rowFormats[m_held->rows - 1].rowCells.isEmpty())
+            m_held->rowFormats[m_held->rows - 1] = format;
         return m_held->calls.paragraphFormat(format);
+    }
     // Paragraphs of one style that ask for it have no space between them.
     const bool sameStyle = m_previous.has_value() && m_previous->format.style == format.style
         && m_previous->format.tableDepth == format.tableDepth;
@@ -340,6 +347,42 @@ void RtfDocumentSink::beginCell()
         return;   // not in the table's grid; what follows lands in the cell before
     const int column = t.rightToLeft ? columns - 1 - t.cell : t.cell;
     m_cursor = t.table->cellAt(t.row, column).firstCursorPosition();
+    if (t.row < int(t.rows.size()))
+        defineCell(t, column);
+}
+
+// A cell's borders and padding as its row defines them: the padding the cell gives, else
+// the row's gap on either side.
+void RtfDocumentSink::defineCell(const OpenTable &t, int column)
+{
+    const RtfParaFormat &row = t.rows[t.row];
+    const RtfCellFormat &cell = row.rowCells[t.cell];
+    QTextTableCell target = t.table->cellAt(t.row, column);
+    QTextTableCellFormat f = target.format().toTableCellFormat();
+    const auto padding = [&](int side, int otherwise) {
+        return pixelsFromTwips(cell.padding[side] >= 0 ? cell.padding[side] : otherwise);
+    };
+    f.setTopPadding(padding(0, 0));
+    f.setLeftPadding(padding(1, row.rowGap));
+    f.setBottomPadding(padding(2, 0));
+    f.setRightPadding(padding(3, row.rowGap));
+    // A cell merged with the ones below it (\clvmgf, \clvmrg) is drawn as one cell: no
+    // border between its parts. Its parts stay cells of their own rows, each with its own
+    // text, so that the document's text, cell by cell, stays as the text sink counts it.
+    using Merge = RtfCellFormat::Merge;
+    const auto merge = [&](int r) { return t.rows[r].rowCells[t.cell].merge; };
+    const bool joinsAbove = cell.merge == Merge::Continued && t.row > 0 && merge(t.row - 1) != Merge::None;
+    const bool joinsBelow = cell.merge != Merge::None && t.row + 1 < int(t.rows.size())
+        && merge(t.row + 1) == Merge::Continued;
+    const QBrush ink(Qt::black);
+    const auto border = [&](int side) { return cell.border[side] >= 0 ? pixelsFromTwips(cell.border[side]) : 0.0; };
+    f.setTopBorder(joinsAbove ? 0.0 : border(0));
+    f.setLeftBorder(border(1));
+    f.setBottomBorder(joinsBelow ? 0.0 : border(2));
+    f.setRightBorder(border(3));
+    f.setBorderBrush(ink);
+    f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    target.setFormat(f);
 }
 
 void RtfDocumentSink::endCell()
@@ -363,18 +406,52 @@ void RtfDocumentSink::endTable()
     }
     if (m_held) {
         const std::unique_ptr<HeldTable> held = std::move(m_held);
+        const int columns = std::max(held->columns, 1);
+        held->rowFormats.resize(std::max(held->rows, 1));
         QTextTableFormat f;
-        f.setBorder(1);
-        f.setBorderBrush(QColor(0x80, 0x80, 0x80));
-        f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         f.setBorderCollapse(true);
-        f.setCellPadding(4);
         f.setCellSpacing(0);
-        f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        if (held->rightToLeft)
+        if (held->rightToLeft) {
             f.setLayoutDirection(Qt::RightToLeft);
-        QTextTable *table = m_cursor.insertTable(std::max(held->rows, 1), std::max(held->columns, 1), f);
-        m_tables.push_back({table, held->rightToLeft});
+            f.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        }
+        // Columns as wide as the rows define them, when they agree; each cell then draws
+        // the borders and keeps the padding its row gives it.
+        const QList<RtfCellFormat> &cells = held->rowFormats.front().rowCells;
+        const bool defined = cells.size() == columns
+            && std::all_of(held->rowFormats.begin(), held->rowFormats.end(), [&](const RtfParaFormat &row) {
+                   return row.rowCells.size() == columns
+                       && std::equal(cells.begin(), cells.end(), row.rowCells.begin(),
+                                     [](const RtfCellFormat &a, const RtfCellFormat &b) { return a.edge == b.edge; });
+               });
+        if (defined) {
+            // The row starts where it says, from the text's leading edge, less the gap before
+            // its first cell's text (so that with no \trleft that text is level with the
+            // text around the table).
+            const RtfParaFormat &first = held->rowFormats.front();
+            if (held->rightToLeft)
+                setTableStart(f, m_document, first.rowLeft - first.rowGap);
+            else
+                f.setLeftMargin(pixelsFromTwips(first.rowLeft - first.rowGap));
+            f.setBorder(0);
+            f.setCellPadding(0);
+            QList<QTextLength> widths(columns);
+            int start = held->rowFormats.front().rowLeft;
+            for (int cell = 0; cell < columns; ++cell) {
+                const int width = std::max(cells[cell].edge - start, 1);
+                start = cells[cell].edge;
+                widths[held->rightToLeft ? columns - 1 - cell : cell] = QTextLength(QTextLength::FixedLength, pixelsFromTwips(width));
+            }
+            f.setColumnWidthConstraints(widths);
+        } else {
+            f.setBorder(1);
+            f.setBorderBrush(QColor(0x80, 0x80, 0x80));
+            f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            f.setCellPadding(4);
+            f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        }
+        QTextTable *table = m_cursor.insertTable(std::max(held->rows, 1), columns, f);
+        m_tables.push_back({table, held->rightToLeft, defined ? std::move(held->rowFormats) : std::vector<RtfParaFormat>{}});
         held->calls.replay(*this);
     }
     m_previous.reset();

@@ -70,9 +70,12 @@ private:
     struct OpenTable {
         QTextTable *table;
         bool rightToLeft;
+        std::vector<RtfParaFormat> rows;   // as each row defines its cells
         int row = -1;
         int cell = -1;   // in reading order
     };
+    void defineCell(const OpenTable &t, int column);
+
     // A table being read, held back until its end, when its size is known.
     struct HeldTable {
         bool rightToLeft = false;
@@ -80,6 +83,7 @@ private:
         int columns = 0;
         int cells = 0;    // in the row being read
         int depth = 0;    // of the tables open inside it
+        std::vector<RtfParaFormat> rowFormats;   // a paragraph of each row, for its cells' definition
         RecordingSink calls;
     };
 

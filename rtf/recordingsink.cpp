@@ -43,7 +43,7 @@ std::size_t RtfParaFormatHash::operator()(const RtfParaFormat &f) const noexcept
         | std::size_t(f.contextualSpace) << 8;
     return qHashMulti(0, kinds, f.leftIndent, f.rightIndent, f.firstLineIndent, f.spaceBefore,
                       f.spaceAfter, f.lineSpacing, f.outlineLevel, f.tableDepth, f.style,
-                      f.tabStops.size(), f.defaultTab);
+                      f.tabStops.size(), f.defaultTab, f.rowCells.size(), f.rowGap, f.rowLeft);
 }
 
 std::uint32_t RecordingSink::charFormatIndex(const RtfCharFormat &format)

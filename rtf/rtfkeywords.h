@@ -32,6 +32,9 @@ enum class Keyword : std::uint16_t {
     LeftIndent, RightIndent, FirstIndent, SpaceBefore, SpaceAfter, LineSpacing, LineMultiple,
     OutlineLevel, InTable, TableLevel, RowDefaults, RtlRow, LtrRow,
     LeadingIndent, TrailingIndent, Style, ContextualSpace, TabStop, DefaultTab,
+    CellEdge, RowGap, RowLeft, CellBorderTop, CellBorderLeft, CellBorderBottom, CellBorderRight, OtherBorder,
+    BorderWidth, BorderLine, BorderNone, CellPaddingTop, CellPaddingLeft, CellPaddingBottom,
+    CellPaddingRight, CellMergeFirst, CellMergeNext,
     // breaks and tables
     Par, Sect, Line, Page, Cell, NestCell, Row, NestRow,
     // special characters

@@ -42,6 +42,8 @@ constexpr int MaxFontName = 256;
 constexpr int MaxLink = 4096;
 // A paragraph keeps at most this many tab stops, as many as word processors offer.
 constexpr int MaxTabStops = 64;
+// A row defines at most this many cells (Word allows 63).
+constexpr int MaxRowCells = 64;
 
 enum class Dest : std::uint8_t {
     Text,               // shown: the body, a note, a field result, a list label
@@ -223,6 +225,15 @@ private:
     int m_ansiCodePage = 1252;
     RtfParaFormat::Direction m_rowDirection = RtfParaFormat::Direction::Auto;   // \rtlrow since \trowd
     int m_defaultTab = 720;
+    // The table row being defined (\trowd ... \cellx): its cells, the one being defined,
+    // and the side whose border the border words describe (-1: none of the cell's).
+    struct {
+        QList<RtfCellFormat> cells;
+        RtfCellFormat cell;
+        int gap = 0;
+        int left = 0;
+        int side = -1;
+    } m_row;
     int m_defaultFont = -1;
     std::unordered_map<int, Font> m_fonts;
     std::vector<int> m_colors;
@@ -814,7 +825,44 @@ void Reader::textKeyword(Keyword keyword, bool hasParam, int param)
     case Keyword::LineMultiple: pf.lineMultiple = on; break;
     case Keyword::OutlineLevel: pf.outlineLevel = param >= 0 && param < 9 ? param : -1; break;
     case Keyword::InTable: g.para.inTable = true; break;
-    case Keyword::RowDefaults: m_rowDirection = RtfParaFormat::Direction::Auto; break;
+    case Keyword::RowDefaults:
+        m_rowDirection = RtfParaFormat::Direction::Auto;
+        m_row = {};
+        break;
+    case Keyword::CellEdge:
+        if (m_row.cells.size() < MaxRowCells) {
+            m_row.cell.edge = std::clamp(param, -31680, 31680);
+            m_row.cells.append(m_row.cell);
+        }
+        m_row.cell = {};
+        m_row.side = -1;
+        break;
+    case Keyword::RowGap: m_row.gap = std::clamp(param, 0, 31680); break;
+    case Keyword::RowLeft: m_row.left = std::clamp(param, -31680, 31680); break;
+    case Keyword::CellBorderTop: m_row.side = 0; break;
+    case Keyword::CellBorderLeft: m_row.side = 1; break;
+    case Keyword::CellBorderBottom: m_row.side = 2; break;
+    case Keyword::CellBorderRight: m_row.side = 3; break;
+    case Keyword::OtherBorder: m_row.side = -1; break;
+    case Keyword::BorderLine:
+        if (m_row.side >= 0 && m_row.cell.border[m_row.side] < 0)
+            m_row.cell.border[m_row.side] = 15;   // a hair line until its width is given
+        break;
+    case Keyword::BorderWidth:
+        if (m_row.side >= 0)
+            m_row.cell.border[m_row.side] = std::clamp(param, 1, 1440);
+        break;
+    case Keyword::BorderNone:
+        if (m_row.side >= 0)
+            m_row.cell.border[m_row.side] = -1;
+        break;
+    // Word writes a cell's top padding as \clpadl and its left one as \clpadt.
+    case Keyword::CellPaddingLeft: m_row.cell.padding[0] = std::clamp(param, 0, 31680); break;
+    case Keyword::CellPaddingTop: m_row.cell.padding[1] = std::clamp(param, 0, 31680); break;
+    case Keyword::CellPaddingBottom: m_row.cell.padding[2] = std::clamp(param, 0, 31680); break;
+    case Keyword::CellPaddingRight: m_row.cell.padding[3] = std::clamp(param, 0, 31680); break;
+    case Keyword::CellMergeFirst: m_row.cell.merge = RtfCellFormat::Merge::First; break;
+    case Keyword::CellMergeNext: m_row.cell.merge = RtfCellFormat::Merge::Continued; break;
     case Keyword::RtlRow: m_rowDirection = RtfParaFormat::Direction::RightToLeft; break;
     case Keyword::LtrRow: m_rowDirection = RtfParaFormat::Direction::LeftToRight; break;
     case Keyword::TableLevel: g.para.tableLevel = std::max(param, 0); break;
@@ -1013,6 +1061,11 @@ RtfParaFormat Reader::paragraph(const ParaState &para, int minimumDepth) const
     RtfParaFormat f = para.resolved(minimumDepth);
     f.rowDirection = m_rowDirection;
     f.defaultTab = m_defaultTab;
+    if (f.tableDepth == 1) {   // a nested table defines its rows after their cells
+        f.rowCells = m_row.cells;
+        f.rowGap = m_row.gap;
+        f.rowLeft = m_row.left;
+    }
     return f;
 }
 

@@ -33,6 +33,17 @@ struct RtfCharFormat {
     bool operator==(const RtfCharFormat &) const = default;
 };
 
+// A table cell as its row defines it (\cellx and the cell words before it), in twips.
+// Sides are the page's: top, left, bottom, right.
+struct RtfCellFormat {
+    int edge = 0;                       // \cellx: the cell's far edge from the row's start
+    int border[4] = {-1, -1, -1, -1};   // border widths; -1: none
+    int padding[4] = {-1, -1, -1, -1};  // \clpad; -1: the row's
+    enum class Merge : std::uint8_t { None, First, Continued };
+    Merge merge = Merge::None;          // \clvmgf starts a cell spanning rows, \clvmrg goes on with it
+    bool operator==(const RtfCellFormat &) const = default;
+};
+
 // Paragraph format in effect when a paragraph ends. Lengths are in twips.
 struct RtfParaFormat {
     enum class Direction : std::uint8_t { Auto, LeftToRight, RightToLeft };
@@ -54,6 +65,9 @@ struct RtfParaFormat {
     bool contextualSpace = false;   // no space before or after next to a paragraph of its style
     QList<int> tabStops;        // \tx, from the text area's leading edge, in the order given
     int defaultTab = 720;       // \deftab: the distance between the default tab stops
+    QList<RtfCellFormat> rowCells;      // the cells of the table row, as it defines them
+    int rowGap = 0;             // \trgaph: half the space between cells' texts
+    int rowLeft = 0;            // \trleft: where the row's first cell starts
 
     bool operator==(const RtfParaFormat &) const = default;
 };

@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <cmath>
 
@@ -41,6 +42,7 @@ struct Line {
     qreal afterLabel = -1;  // the text after a list label, from the leading edge
     bool labelled = false;  // the line starts with a list label
     qreal middle = 0;       // from the top of the text
+    QList<qreal> starts;    // of every word, from the leading edge, in reading order
 };
 
 QList<Line> referenceLines(const QString &fixture)
@@ -51,8 +53,12 @@ QList<Line> referenceLines(const QString &fixture)
         return lines;
     for (const QByteArray &row : file.readAll().split('\n')) {
         const QList<QByteArray> fields = row.split('\t');
-        if (fields.size() >= 5)
-            lines << Line{fields[0].toDouble(), fields[2].toDouble(), fields[2] != "-", fields[3].toDouble()};
+        if (fields.size() >= 5) {
+            Line line{fields[0].toDouble(), fields[2].toDouble(), fields[2] != "-", fields[3].toDouble(), {}};
+            for (const QByteArray &start : fields.value(5).split(','))
+                line.starts << start.toDouble();
+            lines << line;
+        }
     }
     return lines;
 }
@@ -118,6 +124,8 @@ QList<Line> viewLines(RichTextView &view, qreal scale)
                 measured.labelled = true;
             }
             measured.middle = (origin.y() + line.y() + line.height() / 2) / scale;
+            for (const auto &word : words)
+                measured.starts << leadingEdge(word);
             lines << measured;
         }
     }
@@ -285,6 +293,119 @@ private slots:
             QVERIFY2(std::abs((labels[i].afterLabel - labels[i].leading) - (reference[i].afterLabel - reference[i].leading))
                          <= tolerance,
                      qPrintable(where));
+        }
+    }
+
+    // A table's columns as its rows define them (\cellx), its cells' padding as they and
+    // their row give it (\trgaph, \clpad), in either direction: where each word of a row
+    // starts, the cells of a row being lines at one height.
+    void tableColumnsAsDefined_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QList<int>>("mirrored");   // the reference's rows, for a right-to-left table
+        for (int percent : {100, 150, 250}) {
+            QTest::addRow("table at %d %%", percent) << QStringLiteral("table") << percent << QList<int>{};
+            QTest::addRow("table-merge at %d %%", percent) << QStringLiteral("table-merge") << percent << QList<int>{};
+            // Its two rows against the row of one-word cells; the paragraphs around not.
+            QTest::addRow("table-rtl at %d %%", percent) << QStringLiteral("table-rtl") << percent << QList<int>{-1, 2, 2, -1};
+        }
+    }
+    // (The reference word processor sets a right-to-left table against the page's left edge,
+    // its first cell on the right; \trleft names the row's leading edge, which is the
+    // right one, so its mirror is the measure: the left-to-right table with a word a cell.)
+    void tableColumnsAsDefined()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, percent);
+        QFETCH(QList<int>, mirrored);
+        QList<Line> rows;
+        for (const Line &line : measuredAt(fixture, percent)) {
+            if (!rows.isEmpty() && std::abs(rows.last().middle - line.middle) < 3)
+                rows.last().starts += line.starts;
+            else
+                rows << line;
+        }
+        QList<Line> reference = referenceLines(QStringLiteral("table"));
+        if (mirrored.isEmpty()) {
+            reference = referenceLines(fixture);
+        } else {
+            QCOMPARE(rows.size(), mirrored.size());
+            QList<Line> rowsOf, measured;
+            for (qsizetype i = 0; i < mirrored.size(); ++i) {
+                if (mirrored[i] >= 0) {
+                    rowsOf << reference.value(mirrored[i]);
+                    measured << rows[i];
+                }
+            }
+            reference = rowsOf;
+            rows = measured;
+        }
+        QCOMPARE(rows.size(), reference.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QList<qreal> ours = rows[i].starts, theirs = reference[i].starts;
+            std::sort(ours.begin(), ours.end());
+            std::sort(theirs.begin(), theirs.end());
+            QStringList shown;
+            for (qreal start : ours)
+                shown << QString::number(start, 'f', 1);
+            const QString where = QStringLiteral("row %1: %2").arg(i + 1).arg(shown.join(u' '));
+            QVERIFY2(ours.size() == theirs.size(), qPrintable(where));
+            for (qsizetype w = 0; w < ours.size(); ++w)
+                QVERIFY2(std::abs(ours[w] - theirs[w]) <= tolerance, qPrintable(where));
+        }
+    }
+
+    // Borders where a table's cells ask for them and nowhere else, none between the parts of
+    // a cell merged over rows: the lines a vertical cut through each column crosses, in the
+    // view's own pixels.
+    void tableBordersAsDefined_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QList<int>>("crossed");   // in each column, in reading order
+        for (int percent : {100, 250}) {
+            // The first row framed, the second without borders.
+            QTest::addRow("table at %d %%", percent) << QStringLiteral("table") << percent << QList<int>{2, 2, 2};
+            QTest::addRow("table-rtl at %d %%", percent) << QStringLiteral("table-rtl") << percent << QList<int>{2, 2, 2};
+            // The first column one cell over both rows, the second two.
+            QTest::addRow("table-merge at %d %%", percent) << QStringLiteral("table-merge") << percent << QList<int>{2, 3};
+        }
+    }
+    void tableBordersAsDefined()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, percent);
+        QFETCH(QList<int>, crossed);
+        RichTextView view;
+        view.resize(2000, 800);
+        view.loadFromFile(fixtures + fixture + ".rtf");
+        showAt(view, percent);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTextDocument *doc = view.document();
+        QTextTable *table = nullptr;
+        for (QTextFrame *frame : doc->rootFrame()->childFrames())
+            if ((table = qobject_cast<QTextTable *>(frame)))
+                break;
+        QVERIFY(table);
+        QCOMPARE(table->columns(), crossed.size());
+        const QImage image = view.viewport()->grab().toImage();
+        const QRectF frame = doc->documentLayout()->frameBoundingRect(table);
+        const bool rtl = table->format().layoutDirection() == Qt::RightToLeft;
+        for (int cell = 0; cell < table->columns(); ++cell) {
+            const QTextTableCell top = table->cellAt(0, rtl ? table->columns() - 1 - cell : cell);
+            const QRectF text = doc->documentLayout()->blockBoundingRect(top.firstCursorPosition().block());
+            // Inside the cell, on the side its text does not reach.
+            const int x = qRound(rtl ? text.left() + 2 : text.right() - 2);
+            int lines = 0;
+            bool inInk = false;
+            for (int y = qFloor(frame.top()) - 2; y <= qCeil(frame.bottom()) + 2; ++y) {
+                const bool ink = image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 200;
+                lines += ink && !inInk;
+                inInk = ink;
+            }
+            QVERIFY2(lines == crossed[cell], qPrintable(QStringLiteral("column %1: %2 lines").arg(cell + 1).arg(lines)));
         }
     }
 

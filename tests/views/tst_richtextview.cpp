@@ -78,6 +78,10 @@ QStringList documentFiles()
     QStringList files;
     for (const QString &name : QDir(fixtures).entryList({"*.rtf", "*.txt"}, QDir::Files, QDir::Name))
         files << fixtures + name;
+    // The page geometry's fixtures: tables with widths, borders, padding and merged cells.
+    const QDir geometry(QStringLiteral(RISALA_SOURCE_DIR "/tests/views/fixtures"));
+    for (const QString &name : geometry.entryList({"*.rtf"}, QDir::Files, QDir::Name))
+        files << geometry.filePath(name);
     const QDir chapters(QStringLiteral(RISALA_SOURCE_DIR "/content/chapters"));
     for (const QString &name : chapters.entryList({"trial*.rtf"}, QDir::Files, QDir::Name))
         files << chapters.filePath(name);
