@@ -25,7 +25,8 @@ public:
     // Replace the whole document by the file read as RTF, else once more as plain
     // text in code page 1256; throws "Failed to Load Stream" when it cannot be read.
     void loadFromFile(const QString &path);
-    // The same for a document's bytes already read (a staged file the store read back).
+    // The same for a document's bytes already read (a staged chapter, as the staging
+    // helper read it back from the staging directory).
     void loadFromBytes(const QByteArray &bytes);
 
     QString text() const;            // the document's raw text
