@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -282,6 +283,7 @@ private:
     struct Note {
         RecordingSink::Position start, end;
         qsizetype markEnd;      // in m_noteMarks, where the previous note's mark ends
+        std::uint32_t markFormat;   // in m_markFormats
     };
     rtf::Flow m_body;
     rtf::Flow m_noteFlow;
@@ -295,6 +297,11 @@ private:
     bool m_noteIsEndnote = false;
     bool m_noteIsAnnotation = false;
     bool m_noteLeading = false;     // nothing of the note's own text read yet
+    // The note's mark is set as the note sets its own \chftn, else as its first text.
+    // Notes mostly share one such format: each is kept once.
+    std::optional<RtfCharFormat> m_noteMarkFormat;
+    std::unordered_map<RtfCharFormat, std::uint32_t, RtfCharFormatIdentity, RtfCharFormatIdentity> m_markIndex;
+    std::vector<RtfCharFormat> m_markFormats;
 
     // A \chftn in the body waits for the note after it to know its number style.
     struct {
@@ -591,6 +598,8 @@ void Reader::flushRun()
         if (run.isEmpty())
             return;
         m_noteLeading = false;
+        if (!m_noteMarkFormat)
+            m_noteMarkFormat = charFormat(m_runState, -1, m_runState.rightToLeft || rtf::hasRightToLeftLetters(run));
     }
     if (!run.isEmpty())
         emitText(run);
@@ -1120,8 +1129,11 @@ void Reader::leaveAnnotationId()
 // already begins with.
 void Reader::footnoteMark()
 {
-    if (top().inNote)
+    if (top().inNote) {
+        if (!m_noteMarkFormat)
+            m_noteMarkFormat = charFormat(top().ch, -1, top().ch.rightToLeft);
         return;
+    }
     if (m_mark.waiting)
         resolveOrphanMark();
     m_mark.waiting = true;
@@ -1155,6 +1167,7 @@ void Reader::startNote(bool annotation)
     m_noteIsAnnotation = annotation;
     m_noteIsEndnote = false;
     m_noteLeading = true;
+    m_noteMarkFormat.reset();
     m_noteFlow = rtf::Flow(m_options.notes ? static_cast<RtfSink *>(&m_noteCalls) : &m_discard);
     m_flow = &m_noteFlow;
     if (annotation)
@@ -1190,8 +1203,13 @@ void Reader::endNote(const ParaState &last)
     if (m_noteUnresolved)
         resolveNote();
     m_noteFlow.finish(last.resolved());
-    if (m_options.notes)
-        m_notes.push_back({m_noteStart, m_noteCalls.position(), m_noteMarks.size()});
+    if (m_options.notes) {
+        const RtfCharFormat mark = m_noteMarkFormat.value_or(RtfCharFormat{});
+        const auto [at, added] = m_markIndex.try_emplace(mark, std::uint32_t(m_markFormats.size()));
+        if (added)
+            m_markFormats.push_back(mark);
+        m_notes.push_back({m_noteStart, m_noteCalls.position(), m_noteMarks.size(), at->second});
+    }
     m_flow = &m_body;
     m_noteLeading = false;
 }
@@ -1221,11 +1239,14 @@ void Reader::finish(ParaState last)
     for (std::size_t i = 0; i < m_notes.size(); ++i) {
         const Note &note = m_notes[i];
         m_sink.paragraphBreak();
-        RtfCharFormat format;
+        // The mark at the size of the note's text, so that its line is as tall as the note's.
+        RtfCharFormat format = m_markFormats[note.markFormat];
         format.anchor = QStringLiteral("note-%1").arg(i + 1);
         format.link = QStringLiteral("#ref-%1").arg(i + 1);
         m_sink.text(m_noteMarks.sliced(markStart, note.markEnd - markStart), format);
-        m_sink.text(QStringLiteral(" "), RtfCharFormat{});
+        RtfCharFormat space = m_markFormats[note.markFormat];
+        space.script = RtfCharFormat::Script::Normal;
+        m_sink.text(QStringLiteral(" "), space);
         m_noteCalls.replay(m_sink, note.start, note.end);
         markStart = note.markEnd;
     }

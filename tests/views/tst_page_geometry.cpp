@@ -409,15 +409,49 @@ private slots:
         }
     }
 
-    // A note written with a hanging indent keeps its first line, and its mark, inside the view.
-    void hangingNoteStaysInTheView_data() { rightToLeftListHangsItsLabel_data(); }
+    // A note written with a hanging indent keeps its first line, and its mark, inside the
+    // view, whether its mark stands in the body or in a table cell.
+    void hangingNoteStaysInTheView_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("percent");
+        for (const QString &fixture : {QStringLiteral("note"), QStringLiteral("note-table")})
+            for (int percent : {100, 150, 250})
+                QTest::addRow("%s at %d %%", qPrintable(fixture), percent) << fixture << percent;
+    }
     void hangingNoteStaysInTheView()
     {
+        QFETCH(QString, fixture);
         QFETCH(int, percent);
-        const QList<Line> ours = measuredAt(QStringLiteral("note"), percent);
+        const QList<Line> ours = measuredAt(fixture, percent);
         QVERIFY(ours.size() >= 3);
         for (const Line &line : ours)
             QVERIFY2(line.leading >= -1, qPrintable(describe(ours)));
+    }
+
+    // The note's mark, where the notes follow the text, is set as the note sets its own
+    // mark: raised, so smaller than the note's text, and the note's first line no taller
+    // than its other lines.
+    void noteMarkIsTheNotesSize_data() { hangingNoteStaysInTheView_data(); }
+    void noteMarkIsTheNotesSize()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, percent);
+        RichTextView view;
+        view.resize(2000, 800);
+        view.loadFromFile(fixtures + fixture + ".rtf");
+        showAt(view, percent);
+        const QTextBlock note = view.document()->lastBlock();
+        const QTextLayout *layout = note.layout();
+        QVERIFY(layout->lineCount() >= 2);
+        const QTextLine first = layout->lineAt(0);
+        const QList<QGlyphRun> mark = first.glyphRuns(0, 1), text = first.glyphRuns(2, 1);
+        QVERIFY(!mark.isEmpty() && !text.isEmpty());
+        const qreal markSize = mark.first().rawFont().pixelSize(), textSize = text.first().rawFont().pixelSize();
+        const QString sizes = QStringLiteral("mark %1 px, text %2 px").arg(markSize).arg(textSize);
+        QVERIFY2(markSize < textSize, qPrintable(sizes));
+        QVERIFY2(first.height() <= layout->lineAt(1).height() + 1,
+                 qPrintable(QStringLiteral("first line %1 px, second %2").arg(first.height()).arg(layout->lineAt(1).height())));
     }
 };
 
