@@ -243,15 +243,13 @@ private slots:
         const QList<Line> ours = measuredAt(QStringLiteral("contextual"), percent);
         const QList<Line> reference = referenceLines("contextual");
         QCOMPARE(ours.size(), reference.size());
-        for (qsizetype i = 1; i < 3; ++i) {
-            const qreal pitch = ours[i + 1].middle - ours[i].middle;
-            const qreal expected = reference[i + 1].middle - reference[i].middle;
+        // Between the items, and from the body to the list and back.
+        for (qsizetype i = 1; i < ours.size(); ++i) {
+            const qreal pitch = ours[i].middle - ours[i - 1].middle;
+            const qreal expected = reference[i].middle - reference[i - 1].middle;
             QVERIFY2(std::abs(pitch - expected) <= 1.5,
-                     qPrintable(QStringLiteral("items %1 and %2: %3 against %4").arg(i).arg(i + 1).arg(pitch).arg(expected)));
+                     qPrintable(QStringLiteral("lines %1 and %2: %3 against %4").arg(i).arg(i + 1).arg(pitch).arg(expected)));
         }
-        const qreal before = ours[1].middle - ours[0].middle;
-        const qreal expected = reference[1].middle - reference[0].middle;
-        QVERIFY2(std::abs(before - expected) <= 1.5, qPrintable(QStringLiteral("%1 against %2").arg(before).arg(expected)));
     }
 
     // Every list of the book: each label hangs 360 twips before the text after it, as in the
