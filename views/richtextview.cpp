@@ -238,16 +238,22 @@ QRectF RichTextView::printArea(const QRect &pageRect, int dpiX, int dpiY, const 
     return area;
 }
 
+std::unique_ptr<QTextDocument> RichTextView::printLayout(QPaintDevice *printer) const
+{
+    std::unique_ptr<QTextDocument> doc(document()->clone());
+    setUpDocument(doc.get());
+    doc->setDocumentMargin(0);
+    doc->documentLayout()->setPaintDevice(printer);
+    rtf::fitIndentsToLayout(doc.get());
+    return doc;
+}
+
 void RichTextView::printTo(QPrinter &printer, const QRect &pageRect) const
 {
     const QRectF area = printArea(pageRect, printer.logicalDpiX(), printer.logicalDpiY(),
                                   printer.pageRect(QPrinter::DevicePixel).size());
 
-    std::unique_ptr<QTextDocument> doc(document()->clone());
-    setUpDocument(doc.get());
-    doc->setDocumentMargin(0);
-    doc->documentLayout()->setPaintDevice(&printer);
-    rtf::fitIndentsToLayout(doc.get());
+    const std::unique_ptr<QTextDocument> doc = printLayout(&printer);
     if (area.width() > 0 && area.height() > 0)
         doc->setPageSize(area.size());
 

@@ -1,9 +1,10 @@
 // Where the reader's view sets the lines of a document, against a reference word
 // processor's geometry of the same file (tools/reference/reference-geometry wrote the
 // .geometry files beside the fixtures): list labels and the text after them, tab stops,
-// indents, and the space between paragraphs, at several text sizes. Distances are in
-// pixels at 96 per inch from the text area's edges, so a size of 250 % is measured in
-// its own pixels divided by 2.5.
+// indents, the space between paragraphs, tables and notes, at several text sizes and as
+// printed (the document laid out for a printer of 600 or 300 dpi, as printing lays it
+// out). Distances are in pixels at 96 per inch from the text area's edges, so a size of
+// 250 % is measured in its own pixels divided by 2.5, a printer's in its own by 6.25.
 
 #include "content/fonts/fonts.h"
 #include "views/richtextview.h"
@@ -12,6 +13,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
+#include <QPrinter>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QRegularExpression>
@@ -84,11 +86,10 @@ QPair<qreal, qreal> extent(const QTextLine &line, int from, int length)
     return {left, right};
 }
 
-// The view's lines, in 96ths of an inch at the given scale of the text.
-QList<Line> viewLines(RichTextView &view, qreal scale)
+// A document's lines, in 96ths of an inch at the given scale of its layout.
+QList<Line> documentLines(QTextDocument *doc, qreal scale)
 {
     QList<Line> lines;
-    QTextDocument *doc = view.document();
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     const qreal margin = doc->documentMargin() * scale;
     const qreal textLeft = margin, textRight = doc->textWidth() - margin;
@@ -144,13 +145,36 @@ void showAt(RichTextView &view, int percent)
     view.document()->documentLayout()->documentSize();   // lays it all out
 }
 
-QList<Line> measuredAt(const QString &fixture, int percent)
+// Where a document is measured: in the view at a text size ("150 %"), or laid out as it
+// is printed, for a printer of a resolution ("600 dpi"), the lines wrapping at the same
+// width in inches.
+const QStringList &shownAt()
+{
+    static const QStringList all{"100 %", "150 %", "250 %", "600 dpi", "300 dpi"};
+    return all;
+}
+
+QList<Line> measuredIn(const QString &path, const QString &shown)
 {
     RichTextView view;
     view.resize(2000, 800);
-    view.loadFromFile(fixtures + fixture + ".rtf");
-    showAt(view, percent);
-    return viewLines(view, percent / 100.0);
+    view.loadFromFile(path);
+    const int number = shown.section(u' ', 0, 0).toInt();
+    if (shown.endsWith(u"dpi")) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(number);
+        const std::unique_ptr<QTextDocument> doc = view.printLayout(&printer);
+        doc->setTextWidth(textWidth * number / 96.0);
+        return documentLines(doc.get(), number / 96.0);
+    }
+    showAt(view, number);
+    return documentLines(view.document(), number / 100.0);
+}
+
+QList<Line> measuredAt(const QString &fixture, const QString &shown)
+{
+    return measuredIn(fixtures + fixture + ".rtf", shown);
 }
 
 QString describe(const QList<Line> &lines)
@@ -172,17 +196,17 @@ private slots:
     void linesStartWhereTheReferenceStartsThem_data()
     {
         QTest::addColumn<QString>("fixture");
-        QTest::addColumn<int>("percent");
+        QTest::addColumn<QString>("shown");
         for (const QString &fixture : {QStringLiteral("list-ltr"), QStringLiteral("tabs"), QStringLiteral("indents")})
-            for (int percent : {100, 150, 250})
-                QTest::addRow("%s at %d %%", qPrintable(fixture), percent) << fixture << percent;
+            for (const QString &shown : shownAt())
+                QTest::addRow("%s at %s", qPrintable(fixture), qPrintable(shown)) << fixture << shown;
     }
     void linesStartWhereTheReferenceStartsThem()
     {
         QFETCH(QString, fixture);
-        QFETCH(int, percent);
+        QFETCH(QString, shown);
         const QList<Line> reference = referenceLines(fixture);
-        const QList<Line> ours = measuredAt(fixture, percent);
+        const QList<Line> ours = measuredAt(fixture, shown);
         QVERIFY(!reference.isEmpty());
         QVERIFY2(ours.size() == reference.size(),
                  qPrintable(QStringLiteral("%1 lines, the reference %2: %3").arg(ours.size()).arg(reference.size()).arg(describe(ours))));
@@ -207,14 +231,14 @@ private slots:
     // the label outside the text area: its left-to-right list, mirrored, is the measure.)
     void rightToLeftListHangsItsLabel_data()
     {
-        QTest::addColumn<int>("percent");
-        for (int percent : {100, 150, 250})
-            QTest::addRow("at %d %%", percent) << percent;
+        QTest::addColumn<QString>("shown");
+        for (const QString &shown : shownAt())
+            QTest::addRow("at %s", qPrintable(shown)) << shown;
     }
     void rightToLeftListHangsItsLabel()
     {
-        QFETCH(int, percent);
-        const QList<Line> ours = measuredAt(QStringLiteral("list-rtl"), percent);
+        QFETCH(QString, shown);
+        const QList<Line> ours = measuredAt(QStringLiteral("list-rtl"), shown);
         const QList<Line> mirrored = referenceLines("list-ltr");
         QVERIFY(mirrored.size() > 2);
         const Line label = mirrored[1], continuation = mirrored[2];
@@ -239,8 +263,8 @@ private slots:
     void contextualSpacingDropsTheSpaceBetweenItems_data() { rightToLeftListHangsItsLabel_data(); }
     void contextualSpacingDropsTheSpaceBetweenItems()
     {
-        QFETCH(int, percent);
-        const QList<Line> ours = measuredAt(QStringLiteral("contextual"), percent);
+        QFETCH(QString, shown);
+        const QList<Line> ours = measuredAt(QStringLiteral("contextual"), shown);
         const QList<Line> reference = referenceLines("contextual");
         QCOMPARE(ours.size(), reference.size());
         // Between the items, and from the body to the list and back.
@@ -260,20 +284,16 @@ private slots:
     void chapterListsHangTheirLabels_data()
     {
         QTest::addColumn<int>("chapter");
-        QTest::addColumn<int>("percent");
+        QTest::addColumn<QString>("shown");
         for (int chapter = 1; chapter <= 9; ++chapter)
-            for (int percent : {100, 150, 250})
-                QTest::addRow("chapter %d at %d %%", chapter, percent) << chapter << percent;
+            for (const QString &shown : shownAt())
+                QTest::addRow("chapter %d at %s", chapter, qPrintable(shown)) << chapter << shown;
     }
     void chapterListsHangTheirLabels()
     {
         QFETCH(int, chapter);
-        QFETCH(int, percent);
-        RichTextView view;
-        view.resize(2000, 800);
-        view.loadFromFile(QStringLiteral(RISALA_SOURCE_DIR "/content/chapters/trial%1.rtf").arg(chapter));
-        showAt(view, percent);
-        const QList<Line> ours = viewLines(view, percent / 100.0);
+        QFETCH(QString, shown);
+        const QList<Line> ours = measuredIn(QStringLiteral(RISALA_SOURCE_DIR "/content/chapters/trial%1.rtf").arg(chapter), shown);
         QList<Line> labels, reference;
         for (const Line &line : ours)
             if (line.labelled)
@@ -300,13 +320,15 @@ private slots:
     void tableColumnsAsDefined_data()
     {
         QTest::addColumn<QString>("fixture");
-        QTest::addColumn<int>("percent");
+        QTest::addColumn<QString>("shown");
         QTest::addColumn<QList<int>>("mirrored");   // the reference's rows, for a right-to-left table
-        for (int percent : {100, 150, 250}) {
-            QTest::addRow("table at %d %%", percent) << QStringLiteral("table") << percent << QList<int>{};
-            QTest::addRow("table-merge at %d %%", percent) << QStringLiteral("table-merge") << percent << QList<int>{};
+        for (const QString &shown : shownAt()) {
+            const QByteArray name = shown.toUtf8();
+            const char *at = name.constData();
+            QTest::addRow("table at %s", at) << QStringLiteral("table") << shown << QList<int>{};
+            QTest::addRow("table-merge at %s", at) << QStringLiteral("table-merge") << shown << QList<int>{};
             // Its two rows against the row of one-word cells; the paragraphs around not.
-            QTest::addRow("table-rtl at %d %%", percent) << QStringLiteral("table-rtl") << percent << QList<int>{-1, 2, 2, -1};
+            QTest::addRow("table-rtl at %s", at) << QStringLiteral("table-rtl") << shown << QList<int>{-1, 2, 2, -1};
         }
     }
     // (The reference word processor sets a right-to-left table against the page's left edge,
@@ -315,10 +337,10 @@ private slots:
     void tableColumnsAsDefined()
     {
         QFETCH(QString, fixture);
-        QFETCH(int, percent);
+        QFETCH(QString, shown);
         QFETCH(QList<int>, mirrored);
         QList<Line> rows;
-        for (const Line &line : measuredAt(fixture, percent)) {
+        for (const Line &line : measuredAt(fixture, shown)) {
             if (!rows.isEmpty() && std::abs(rows.last().middle - line.middle) < 3)
                 rows.last().starts += line.starts;
             else
@@ -412,16 +434,16 @@ private slots:
     void hangingNoteStaysInTheView_data()
     {
         QTest::addColumn<QString>("fixture");
-        QTest::addColumn<int>("percent");
+        QTest::addColumn<QString>("shown");
         for (const QString &fixture : {QStringLiteral("note"), QStringLiteral("note-table")})
-            for (int percent : {100, 150, 250})
-                QTest::addRow("%s at %d %%", qPrintable(fixture), percent) << fixture << percent;
+            for (const QString &shown : shownAt())
+                QTest::addRow("%s at %s", qPrintable(fixture), qPrintable(shown)) << fixture << shown;
     }
     void hangingNoteStaysInTheView()
     {
         QFETCH(QString, fixture);
-        QFETCH(int, percent);
-        const QList<Line> ours = measuredAt(fixture, percent);
+        QFETCH(QString, shown);
+        const QList<Line> ours = measuredAt(fixture, shown);
         QVERIFY(ours.size() >= 3);
         for (const Line &line : ours)
             QVERIFY2(line.leading >= -1, qPrintable(describe(ours)));
@@ -430,7 +452,14 @@ private slots:
     // The note's mark, where the notes follow the text, is set as the note sets its own
     // mark: raised, so smaller than the note's text, and the note's first line no taller
     // than its other lines.
-    void noteMarkIsTheNotesSize_data() { hangingNoteStaysInTheView_data(); }
+    void noteMarkIsTheNotesSize_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("percent");
+        for (const QString &fixture : {QStringLiteral("note"), QStringLiteral("note-table")})
+            for (int percent : {100, 150, 250})
+                QTest::addRow("%s at %d %%", qPrintable(fixture), percent) << fixture << percent;
+    }
     void noteMarkIsTheNotesSize()
     {
         QFETCH(QString, fixture);
