@@ -1,5 +1,7 @@
 #include "richtext/documentsink.h"
 
+#include "richtext/documentlengths.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -14,12 +16,6 @@
 namespace rtf {
 
 namespace {
-
-// Lengths reach the document in pixels at 96 per inch: 15 twips each.
-qreal pixelsFromTwips(int twips)
-{
-    return twips / 15.0;
-}
 
 // What Qt decodes a pixel of the picture into: 8 bytes for a PNG of 16-bit channels
 // (its header's bit depth, at byte 24), 4 for anything else. (Qt's reader could say,
@@ -146,9 +142,12 @@ const QTextBlockFormat &RtfDocumentSink::blockFormat(const RtfParaFormat &format
     case RtfParaFormat::Direction::Auto: break;
     }
     f.setAlignment(alignment(format.align));
-    f.setLeftMargin(pixelsFromTwips(format.leftIndent));
-    f.setRightMargin(pixelsFromTwips(format.rightIndent));
-    f.setTextIndent(pixelsFromTwips(format.firstLineIndent));
+    // A hanging first line reaches at most to the edge of the text.
+    const bool leftToRight = format.direction == RtfParaFormat::Direction::LeftToRight;
+    const int leading = leftToRight ? format.leftIndent : format.rightIndent;
+    const int firstLine = std::max(format.firstLineIndent, std::min(-leading, 0));
+    setIndents(f, format.leftIndent, format.rightIndent, firstLine);
+    setTabStops(f, format, leading + firstLine, leftToRight);
     f.setTopMargin(pixelsFromTwips(format.spaceBefore));
     f.setBottomMargin(pixelsFromTwips(format.spaceAfter));
     if (format.lineSpacing != 0 && format.lineMultiple)
@@ -160,6 +159,43 @@ const QTextBlockFormat &RtfDocumentSink::blockFormat(const RtfParaFormat &format
     if (format.outlineLevel >= 0)
         f.setHeadingLevel(format.outlineLevel + 1);
     return m_blockFormats.add(format, f);
+}
+
+// Qt measures tab stops from the start of each line, in the line's direction, and
+// scales them with the layout's resolution; the document measures them from the text's
+// leading edge. The stops are given for the first line, where tabs stand (a list label
+// and the text after it): the hanging indent first, then the paragraph's own stops,
+// then the default ones, as far as a page reaches.
+void RtfDocumentSink::setTabStops(QTextBlockFormat &f, const RtfParaFormat &format, int lineStart,
+                                  bool leftToRight)
+{
+    if (m_defaultTab != format.defaultTab) {
+        m_defaultTab = format.defaultTab;
+        QTextOption option = m_document->defaultTextOption();
+        option.setTabStopDistance(pixelsFromTwips(std::max(m_defaultTab, 1)));
+        m_document->setDefaultTextOption(option);
+    }
+    const int every = std::max(format.defaultTab, 1);
+    QList<int> stops = format.tabStops;
+    if (format.firstLineIndent < 0)
+        stops.append(lineStart - format.firstLineIndent);
+    if (stops.isEmpty() && lineStart % every == 0)
+        return;   // Qt's own default stops fall where the document's do
+    std::sort(stops.begin(), stops.end());
+    constexpr int pageWidth = 31680;   // 22 inches, the widest page
+    const int lastGiven = stops.isEmpty() ? lineStart : std::max(stops.last(), lineStart);
+    // As many as a line has room for, and no more than a word processor offers.
+    constexpr qsizetype mostStops = 64;
+    for (int stop = (std::max(lastGiven, 0) / every + 1) * every; stop <= pageWidth && stops.size() < mostStops;
+         stop += every)
+        stops.append(stop);
+    // Qt turns a right tab in a right-to-left line into one its text starts from.
+    const auto kind = leftToRight ? QTextOption::LeftTab : QTextOption::RightTab;
+    QList<QTextOption::Tab> tabs;
+    for (int stop : stops)
+        if (stop > lineStart && (tabs.isEmpty() || pixelsFromTwips(stop - lineStart) > tabs.last().position))
+            tabs.append(QTextOption::Tab(pixelsFromTwips(stop - lineStart), kind));
+    f.setTabPositions(tabs);
 }
 
 void RtfDocumentSink::text(const QString &run, const RtfCharFormat &format)
@@ -222,9 +258,31 @@ void RtfDocumentSink::image(const RtfImage &image, const RtfCharFormat &format)
 
 void RtfDocumentSink::paragraphFormat(const RtfParaFormat &format)
 {
-    if (m_held)
+    if (m_held) {
+        if (m_held->depth == 0 && format.tableDepth == 1 && m_held->rows > 0
+            && m_held->rows > int(m_held->rowFormats.size()))
+            m_held->rowFormats.resize(m_held->rows, RtfParaFormat{});
+        if (m_held->depth == 0 && format.tableDepth == 1 && m_held->rows > 0
+            && m_held->rowFormats[m_held->rows - 1].rowCells.isEmpty())
+            m_held->rowFormats[m_held->rows - 1] = format;
         return m_held->calls.paragraphFormat(format);
-    m_cursor.setBlockFormat(blockFormat(format));
+    }
+    // Paragraphs of one style that ask for it have no space between them.
+    const bool sameStyle = m_previous.has_value() && m_previous->format.style == format.style
+        && m_previous->format.tableDepth == format.tableDepth;
+    if (sameStyle && m_previous->format.contextualSpace && m_previous->format.spaceAfter != 0) {
+        QTextBlockFormat before = m_previous->block.blockFormat();
+        before.setBottomMargin(0);
+        QTextCursor(m_previous->block).setBlockFormat(before);
+    }
+    if (sameStyle && format.contextualSpace && format.spaceBefore != 0) {
+        QTextBlockFormat f = blockFormat(format);
+        f.setTopMargin(0);
+        m_cursor.setBlockFormat(f);
+    } else {
+        m_cursor.setBlockFormat(blockFormat(format));
+    }
+    m_previous = Previous{m_cursor.block(), format};
 }
 
 // The new paragraph's format comes with its end; nothing is carried over.
@@ -239,6 +297,7 @@ void RtfDocumentSink::noteSeparator()
 {
     if (m_held)
         return m_held->calls.noteSeparator();
+    m_previous.reset();
     QTextBlockFormat f;
     f.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
                   QTextLength(QTextLength::PercentageLength, 100));
@@ -287,12 +346,49 @@ void RtfDocumentSink::beginCell()
         m_held->calls.beginCell();
         return;
     }
+    m_previous.reset();
     OpenTable &t = m_tables.back();
     const int columns = t.table->columns();
     if (t.row >= t.table->rows() || ++t.cell >= columns)
         return;   // not in the table's grid; what follows lands in the cell before
     const int column = t.rightToLeft ? columns - 1 - t.cell : t.cell;
     m_cursor = t.table->cellAt(t.row, column).firstCursorPosition();
+    if (t.row < int(t.rows.size()))
+        defineCell(t, column);
+}
+
+// A cell's borders and padding as its row defines them: the padding the cell gives, else
+// the row's gap on either side.
+void RtfDocumentSink::defineCell(const OpenTable &t, int column)
+{
+    const RtfParaFormat &row = t.rows[t.row];
+    const RtfCellFormat &cell = row.rowCells[t.cell];
+    QTextTableCell target = t.table->cellAt(t.row, column);
+    QTextTableCellFormat f = target.format().toTableCellFormat();
+    const auto padding = [&](int side, int otherwise) {
+        return pixelsFromTwips(cell.padding[side] >= 0 ? cell.padding[side] : otherwise);
+    };
+    f.setTopPadding(padding(0, 0));
+    f.setLeftPadding(padding(1, row.rowGap));
+    f.setBottomPadding(padding(2, 0));
+    f.setRightPadding(padding(3, row.rowGap));
+    // A cell merged with the ones below it (\clvmgf, \clvmrg) is drawn as one cell: no
+    // border between its parts. Its parts stay cells of their own rows, each with its own
+    // text, so that the document's text, cell by cell, stays as the text sink counts it.
+    using Merge = RtfCellFormat::Merge;
+    const auto merge = [&](int r) { return t.rows[r].rowCells[t.cell].merge; };
+    const bool joinsAbove = cell.merge == Merge::Continued && t.row > 0 && merge(t.row - 1) != Merge::None;
+    const bool joinsBelow = cell.merge != Merge::None && t.row + 1 < int(t.rows.size())
+        && merge(t.row + 1) == Merge::Continued;
+    const QBrush ink(Qt::black);
+    const auto border = [&](int side) { return cell.border[side] >= 0 ? pixelsFromTwips(cell.border[side]) : 0.0; };
+    f.setTopBorder(joinsAbove ? 0.0 : border(0));
+    f.setLeftBorder(border(1));
+    f.setBottomBorder(joinsBelow ? 0.0 : border(2));
+    f.setRightBorder(border(3));
+    f.setBorderBrush(ink);
+    f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    target.setFormat(f);
 }
 
 void RtfDocumentSink::endCell()
@@ -316,20 +412,55 @@ void RtfDocumentSink::endTable()
     }
     if (m_held) {
         const std::unique_ptr<HeldTable> held = std::move(m_held);
+        const int columns = std::max(held->columns, 1);
+        held->rowFormats.resize(std::max(held->rows, 1));
         QTextTableFormat f;
-        f.setBorder(1);
-        f.setBorderBrush(QColor(0x80, 0x80, 0x80));
-        f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         f.setBorderCollapse(true);
-        f.setCellPadding(4);
         f.setCellSpacing(0);
-        f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        if (held->rightToLeft)
+        if (held->rightToLeft) {
             f.setLayoutDirection(Qt::RightToLeft);
-        QTextTable *table = m_cursor.insertTable(std::max(held->rows, 1), std::max(held->columns, 1), f);
-        m_tables.push_back({table, held->rightToLeft});
+            f.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        }
+        // Columns as wide as the rows define them, when they agree; each cell then draws
+        // the borders and keeps the padding its row gives it.
+        const QList<RtfCellFormat> &cells = held->rowFormats.front().rowCells;
+        const bool defined = cells.size() == columns
+            && std::all_of(held->rowFormats.begin(), held->rowFormats.end(), [&](const RtfParaFormat &row) {
+                   return row.rowCells.size() == columns
+                       && std::equal(cells.begin(), cells.end(), row.rowCells.begin(),
+                                     [](const RtfCellFormat &a, const RtfCellFormat &b) { return a.edge == b.edge; });
+               });
+        if (defined) {
+            // The row starts where it says, from the text's leading edge, less the gap before
+            // its first cell's text (so that with no \trleft that text is level with the
+            // text around the table).
+            const RtfParaFormat &first = held->rowFormats.front();
+            if (held->rightToLeft)
+                setTableStart(f, m_document, first.rowLeft - first.rowGap);
+            else
+                f.setLeftMargin(pixelsFromTwips(first.rowLeft - first.rowGap));
+            f.setBorder(0);
+            f.setCellPadding(0);
+            QList<QTextLength> widths(columns);
+            int start = held->rowFormats.front().rowLeft;
+            for (int cell = 0; cell < columns; ++cell) {
+                const int width = std::max(cells[cell].edge - start, 1);
+                start = cells[cell].edge;
+                widths[held->rightToLeft ? columns - 1 - cell : cell] = QTextLength(QTextLength::FixedLength, pixelsFromTwips(width));
+            }
+            f.setColumnWidthConstraints(widths);
+        } else {
+            f.setBorder(1);
+            f.setBorderBrush(QColor(0x80, 0x80, 0x80));
+            f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            f.setCellPadding(4);
+            f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        }
+        QTextTable *table = m_cursor.insertTable(std::max(held->rows, 1), columns, f);
+        m_tables.push_back({table, held->rightToLeft, defined ? std::move(held->rowFormats) : std::vector<RtfParaFormat>{}});
         held->calls.replay(*this);
     }
+    m_previous.reset();
     QTextTable *table = m_tables.back().table;
     m_tables.pop_back();
     m_cursor = QTextCursor(m_document);

@@ -11,11 +11,13 @@
 #include "rtf/recordingsink.h"
 #include "rtf/rtfsink.h"
 
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -56,6 +58,7 @@ public:
 private:
     const QTextCharFormat &charFormat(const RtfCharFormat &format);
     const QTextBlockFormat &blockFormat(const RtfParaFormat &format);
+    void setTabStops(QTextBlockFormat &f, const RtfParaFormat &format, int lineStart, bool leftToRight);
 
     // Formats already made, so that each is built once and Qt hashes it once; a few
     // dozen cover a book's chapter.
@@ -71,9 +74,12 @@ private:
     struct OpenTable {
         QTextTable *table;
         bool rightToLeft;
+        std::vector<RtfParaFormat> rows;   // as each row defines its cells
         int row = -1;
         int cell = -1;   // in reading order
     };
+    void defineCell(const OpenTable &t, int column);
+
     // A table being read, held back until its end, when its size is known.
     struct HeldTable {
         bool rightToLeft = false;
@@ -81,6 +87,7 @@ private:
         int columns = 0;
         int cells = 0;    // in the row being read
         int depth = 0;    // of the tables open inside it
+        std::vector<RtfParaFormat> rowFormats;   // a paragraph of each row, for its cells' definition
         RecordingSink calls;
     };
 
@@ -94,6 +101,13 @@ private:
     int m_images = 0;
     qint64 m_imageBytes = 0;      // decoded so far
     bool m_emptyFrameAdded = false;
+    // The paragraph before the current one in the same text, for the space between them.
+    struct Previous {
+        QTextBlock block;
+        RtfParaFormat format;
+    };
+    std::optional<Previous> m_previous;
+    int m_defaultTab = 0;         // twips, as the document's default text option has it
 };
 
 } // namespace rtf

@@ -39,9 +39,11 @@ bool RtfCharFormatIdentity::operator()(const RtfCharFormat &a, const RtfCharForm
 std::size_t RtfParaFormatHash::operator()(const RtfParaFormat &f) const noexcept
 {
     const std::size_t kinds = std::size_t(f.direction) | std::size_t(f.align) << 2
-        | std::size_t(f.rowDirection) << 5 | std::size_t(f.lineMultiple) << 7;
+        | std::size_t(f.rowDirection) << 5 | std::size_t(f.lineMultiple) << 7
+        | std::size_t(f.contextualSpace) << 8;
     return qHashMulti(0, kinds, f.leftIndent, f.rightIndent, f.firstLineIndent, f.spaceBefore,
-                      f.spaceAfter, f.lineSpacing, f.outlineLevel, f.tableDepth);
+                      f.spaceAfter, f.lineSpacing, f.outlineLevel, f.tableDepth, f.style,
+                      f.tabStops.size(), f.defaultTab, f.rowCells.size(), f.rowGap, f.rowLeft);
 }
 
 std::uint32_t RecordingSink::charFormatIndex(const RtfCharFormat &format)

@@ -31,6 +31,10 @@ enum class Keyword : std::uint16_t {
     ParagraphDefault, RtlPar, LtrPar, AlignLeft, AlignRight, AlignCenter, AlignJustify,
     LeftIndent, RightIndent, FirstIndent, SpaceBefore, SpaceAfter, LineSpacing, LineMultiple,
     OutlineLevel, InTable, TableLevel, RowDefaults, RtlRow, LtrRow,
+    LeadingIndent, TrailingIndent, Style, ContextualSpace, TabStop, DefaultTab,
+    CellEdge, RowGap, RowLeft, CellBorderTop, CellBorderLeft, CellBorderBottom, CellBorderRight, OtherBorder,
+    BorderWidth, BorderLine, BorderNone, CellPaddingTop, CellPaddingLeft, CellPaddingBottom,
+    CellPaddingRight, CellMergeFirst, CellMergeNext,
     // breaks and tables
     Par, Sect, Line, Page, Cell, NestCell, Row, NestRow,
     // special characters

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,10 @@ constexpr int MaxInitials = 8;
 // compares them whenever a run brings a new format.
 constexpr int MaxFontName = 256;
 constexpr int MaxLink = 4096;
+// A paragraph keeps at most this many tab stops, as many as word processors offer.
+constexpr int MaxTabStops = 64;
+// A row defines at most this many cells (Word allows 63).
+constexpr int MaxRowCells = 64;
 
 enum class Dest : std::uint8_t {
     Text,               // shown: the body, a note, a field result, a list label
@@ -79,6 +84,10 @@ struct ParaState {
     RtfParaFormat format;
     bool inTable = false;
     int tableLevel = -1;        // \itap; -1: none given
+    // \lin and \rin name the indents at the paragraph's leading and trailing edge; given,
+    // they decide over \li and \ri, which name the left and right ones.
+    int leadingIndent = 0, trailingIndent = 0;
+    bool leadingGiven = false, trailingGiven = false;
 
     // The table depth as the document gives it, and as it is read.
     int givenDepth() const { return tableLevel >= 0 ? tableLevel : (inTable ? 1 : 0); }
@@ -87,6 +96,11 @@ struct ParaState {
     {
         RtfParaFormat f = format;
         f.tableDepth = std::max(depth(), minimumDepth);
+        const bool rightToLeft = f.direction == RtfParaFormat::Direction::RightToLeft;
+        if (leadingGiven)
+            (rightToLeft ? f.rightIndent : f.leftIndent) = leadingIndent;
+        if (trailingGiven)
+            (rightToLeft ? f.leftIndent : f.rightIndent) = trailingIndent;
         return f;
     }
 };
@@ -195,7 +209,7 @@ private:
     void endNote(const ParaState &last);
     QString footnoteMarkText(bool endnote);
     QString annotationMarkText(int number) const;
-    void finish(const ParaState &last);
+    void finish(ParaState last);   // a copy: the groups it closes may hold it
 
     RtfSink &m_sink;
     RtfReadOptions m_options;
@@ -211,6 +225,16 @@ private:
     // Document properties.
     int m_ansiCodePage = 1252;
     RtfParaFormat::Direction m_rowDirection = RtfParaFormat::Direction::Auto;   // \rtlrow since \trowd
+    int m_defaultTab = 720;
+    // The table row being defined (\trowd ... \cellx): its cells, the one being defined,
+    // and the side whose border the border words describe (-1: none of the cell's).
+    struct {
+        QList<RtfCellFormat> cells;
+        RtfCellFormat cell;
+        int gap = 0;
+        int left = 0;
+        int side = -1;
+    } m_row;
     int m_defaultFont = -1;
     std::unordered_map<int, Font> m_fonts;
     std::vector<int> m_colors;
@@ -259,6 +283,7 @@ private:
     struct Note {
         RecordingSink::Position start, end;
         qsizetype markEnd;      // in m_noteMarks, where the previous note's mark ends
+        std::uint32_t markFormat;   // in m_markFormats
     };
     rtf::Flow m_body;
     rtf::Flow m_noteFlow;
@@ -272,6 +297,11 @@ private:
     bool m_noteIsEndnote = false;
     bool m_noteIsAnnotation = false;
     bool m_noteLeading = false;     // nothing of the note's own text read yet
+    // The note's mark is set as the note sets its own \chftn, else as its first text.
+    // Notes mostly share one such format: each is kept once.
+    std::optional<RtfCharFormat> m_noteMarkFormat;
+    std::unordered_map<RtfCharFormat, std::uint32_t, RtfCharFormatIdentity, RtfCharFormatIdentity> m_markIndex;
+    std::vector<RtfCharFormat> m_markFormats;
 
     // A \chftn in the body waits for the note after it to know its number style.
     struct {
@@ -568,6 +598,8 @@ void Reader::flushRun()
         if (run.isEmpty())
             return;
         m_noteLeading = false;
+        if (!m_noteMarkFormat)
+            m_noteMarkFormat = charFormat(m_runState, -1, m_runState.rightToLeft || rtf::hasRightToLeftLetters(run));
     }
     if (!run.isEmpty())
         emitText(run);
@@ -802,10 +834,65 @@ void Reader::textKeyword(Keyword keyword, bool hasParam, int param)
     case Keyword::LineMultiple: pf.lineMultiple = on; break;
     case Keyword::OutlineLevel: pf.outlineLevel = param >= 0 && param < 9 ? param : -1; break;
     case Keyword::InTable: g.para.inTable = true; break;
-    case Keyword::RowDefaults: m_rowDirection = RtfParaFormat::Direction::Auto; break;
+    case Keyword::RowDefaults:
+        m_rowDirection = RtfParaFormat::Direction::Auto;
+        m_row = {};
+        break;
+    case Keyword::CellEdge:
+        if (m_row.cells.size() < MaxRowCells) {
+            m_row.cell.edge = std::clamp(param, -31680, 31680);
+            m_row.cells.append(m_row.cell);
+        }
+        m_row.cell = {};
+        m_row.side = -1;
+        break;
+    case Keyword::RowGap: m_row.gap = std::clamp(param, 0, 31680); break;
+    case Keyword::RowLeft: m_row.left = std::clamp(param, -31680, 31680); break;
+    case Keyword::CellBorderTop: m_row.side = 0; break;
+    case Keyword::CellBorderLeft: m_row.side = 1; break;
+    case Keyword::CellBorderBottom: m_row.side = 2; break;
+    case Keyword::CellBorderRight: m_row.side = 3; break;
+    case Keyword::OtherBorder: m_row.side = -1; break;
+    case Keyword::BorderLine:
+        if (m_row.side >= 0 && m_row.cell.border[m_row.side] < 0)
+            m_row.cell.border[m_row.side] = 15;   // a hair line until its width is given
+        break;
+    case Keyword::BorderWidth:
+        if (m_row.side >= 0)
+            m_row.cell.border[m_row.side] = std::clamp(param, 1, 1440);
+        break;
+    case Keyword::BorderNone:
+        if (m_row.side >= 0)
+            m_row.cell.border[m_row.side] = -1;
+        break;
+    // Word writes a cell's top padding as \clpadl and its left one as \clpadt.
+    case Keyword::CellPaddingLeft: m_row.cell.padding[0] = std::clamp(param, 0, 31680); break;
+    case Keyword::CellPaddingTop: m_row.cell.padding[1] = std::clamp(param, 0, 31680); break;
+    case Keyword::CellPaddingBottom: m_row.cell.padding[2] = std::clamp(param, 0, 31680); break;
+    case Keyword::CellPaddingRight: m_row.cell.padding[3] = std::clamp(param, 0, 31680); break;
+    case Keyword::CellMergeFirst: m_row.cell.merge = RtfCellFormat::Merge::First; break;
+    case Keyword::CellMergeNext: m_row.cell.merge = RtfCellFormat::Merge::Continued; break;
     case Keyword::RtlRow: m_rowDirection = RtfParaFormat::Direction::RightToLeft; break;
     case Keyword::LtrRow: m_rowDirection = RtfParaFormat::Direction::LeftToRight; break;
     case Keyword::TableLevel: g.para.tableLevel = std::max(param, 0); break;
+    case Keyword::LeadingIndent:
+        g.para.leadingIndent = std::clamp(param, -31680, 31680);
+        g.para.leadingGiven = true;
+        break;
+    case Keyword::TrailingIndent:
+        g.para.trailingIndent = std::clamp(param, -31680, 31680);
+        g.para.trailingGiven = true;
+        break;
+    case Keyword::Style: pf.style = std::max(param, 0); break;
+    case Keyword::ContextualSpace: pf.contextualSpace = on; break;
+    case Keyword::TabStop:
+        if (param > 0 && pf.tabStops.size() < MaxTabStops)
+            pf.tabStops.append(std::min(param, 31680));
+        break;
+    case Keyword::DefaultTab:
+        if (param > 0)
+            m_defaultTab = std::min(param, 31680);
+        break;
 
     // structure
     case Keyword::Par: case Keyword::Sect: paragraphEnd(); break;
@@ -982,6 +1069,12 @@ RtfParaFormat Reader::paragraph(const ParaState &para, int minimumDepth) const
 {
     RtfParaFormat f = para.resolved(minimumDepth);
     f.rowDirection = m_rowDirection;
+    f.defaultTab = m_defaultTab;
+    if (f.tableDepth == 1) {   // a nested table defines its rows after their cells
+        f.rowCells = m_row.cells;
+        f.rowGap = m_row.gap;
+        f.rowLeft = m_row.left;
+    }
     return f;
 }
 
@@ -1036,8 +1129,11 @@ void Reader::leaveAnnotationId()
 // already begins with.
 void Reader::footnoteMark()
 {
-    if (top().inNote)
+    if (top().inNote) {
+        if (!m_noteMarkFormat)
+            m_noteMarkFormat = charFormat(top().ch, -1, top().ch.rightToLeft);
         return;
+    }
     if (m_mark.waiting)
         resolveOrphanMark();
     m_mark.waiting = true;
@@ -1071,6 +1167,7 @@ void Reader::startNote(bool annotation)
     m_noteIsAnnotation = annotation;
     m_noteIsEndnote = false;
     m_noteLeading = true;
+    m_noteMarkFormat.reset();
     m_noteFlow = rtf::Flow(m_options.notes ? static_cast<RtfSink *>(&m_noteCalls) : &m_discard);
     m_flow = &m_noteFlow;
     if (annotation)
@@ -1106,15 +1203,20 @@ void Reader::endNote(const ParaState &last)
     if (m_noteUnresolved)
         resolveNote();
     m_noteFlow.finish(last.resolved());
-    if (m_options.notes)
-        m_notes.push_back({m_noteStart, m_noteCalls.position(), m_noteMarks.size()});
+    if (m_options.notes) {
+        const RtfCharFormat mark = m_noteMarkFormat.value_or(RtfCharFormat{});
+        const auto [at, added] = m_markIndex.try_emplace(mark, std::uint32_t(m_markFormats.size()));
+        if (added)
+            m_markFormats.push_back(mark);
+        m_notes.push_back({m_noteStart, m_noteCalls.position(), m_noteMarks.size(), at->second});
+    }
     m_flow = &m_body;
     m_noteLeading = false;
 }
 
 // Ends the body (closing whatever the document left open) and writes the notes
 // after it, under a separator.
-void Reader::finish(const ParaState &last)
+void Reader::finish(ParaState last)
 {
     if (m_finished)
         return;
@@ -1137,11 +1239,14 @@ void Reader::finish(const ParaState &last)
     for (std::size_t i = 0; i < m_notes.size(); ++i) {
         const Note &note = m_notes[i];
         m_sink.paragraphBreak();
-        RtfCharFormat format;
+        // The mark at the size of the note's text, so that its line is as tall as the note's.
+        RtfCharFormat format = m_markFormats[note.markFormat];
         format.anchor = QStringLiteral("note-%1").arg(i + 1);
         format.link = QStringLiteral("#ref-%1").arg(i + 1);
         m_sink.text(m_noteMarks.sliced(markStart, note.markEnd - markStart), format);
-        m_sink.text(QStringLiteral(" "), RtfCharFormat{});
+        RtfCharFormat space = m_markFormats[note.markFormat];
+        space.script = RtfCharFormat::Script::Normal;
+        m_sink.text(QStringLiteral(" "), space);
         m_noteCalls.replay(m_sink, note.start, note.end);
         markStart = note.markEnd;
     }

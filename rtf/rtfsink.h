@@ -4,6 +4,7 @@
 // the calls into its own representation, so two sinks fed by one reader agree.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -32,6 +33,17 @@ struct RtfCharFormat {
     bool operator==(const RtfCharFormat &) const = default;
 };
 
+// A table cell as its row defines it (\cellx and the cell words before it), in twips.
+// Sides are the page's: top, left, bottom, right.
+struct RtfCellFormat {
+    int edge = 0;                       // \cellx: the cell's far edge from the row's start
+    int border[4] = {-1, -1, -1, -1};   // border widths; -1: none
+    int padding[4] = {-1, -1, -1, -1};  // \clpad; -1: the row's
+    enum class Merge : std::uint8_t { None, First, Continued };
+    Merge merge = Merge::None;          // \clvmgf starts a cell spanning rows, \clvmrg goes on with it
+    bool operator==(const RtfCellFormat &) const = default;
+};
+
 // Paragraph format in effect when a paragraph ends. Lengths are in twips.
 struct RtfParaFormat {
     enum class Direction : std::uint8_t { Auto, LeftToRight, RightToLeft };
@@ -49,6 +61,13 @@ struct RtfParaFormat {
     int outlineLevel = -1;      // 0 for a first-level heading, -1 for body text
     int tableDepth = 0;         // 0 outside tables, 1 in a table, 2 in a nested one ...
     Direction rowDirection = Direction::Auto;   // of the table row, when it says (\rtlrow)
+    int style = 0;              // \s: the paragraph style's number
+    bool contextualSpace = false;   // no space before or after next to a paragraph of its style
+    QList<int> tabStops;        // \tx, from the text area's leading edge, in the order given
+    int defaultTab = 720;       // \deftab: the distance between the default tab stops
+    QList<RtfCellFormat> rowCells;      // the cells of the table row, as it defines them
+    int rowGap = 0;             // \trgaph: half the space between cells' texts
+    int rowLeft = 0;            // \trleft: where the row's first cell starts
 
     bool operator==(const RtfParaFormat &) const = default;
 };

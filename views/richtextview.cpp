@@ -1,6 +1,7 @@
 #include "views/richtextview.h"
 
 #include "platform/platform.h"
+#include "richtext/documentlengths.h"
 #include "richtext/documentsink.h"
 #include "rtf/rawtext.h"
 #include "rtf/recordingsink.h"
@@ -100,6 +101,7 @@ struct RichTextView::DeferredBuild {
     QPointer<QTextDocument> document;
     std::unique_ptr<rtf::RtfDocumentSink> sink;
     std::size_t built = 0;   // paragraphs of the index built so far
+    bool fitted = false;     // the document has the view's resolution
 
     // Builds the first n paragraphs; past the last one, the whole document.
     void buildTo(std::size_t n)
@@ -115,6 +117,10 @@ struct RichTextView::DeferredBuild {
         index.calls.replay(*sink, at(built), at(n));
         built = n;
         sink->commit();
+        // The sink sets lengths for 96 dots an inch; once the document has the view's
+        // resolution, what is built later is fitted to it like the rest.
+        if (fitted && document)
+            rtf::fitIndentsToLayout(document);
     }
     void buildAll() { buildTo(index.paragraphs.size() + 1); }
     bool complete() const { return built > index.paragraphs.size(); }
@@ -216,6 +222,8 @@ void RichTextView::loadDocument(const std::function<void(rtf::RtfSink &sink)> &r
     m_rest.reset();
     ++m_loads;
     carryLayoutResolution(doc.get());
+    if (build)
+        build->fitted = true;
 
     // The text control deletes a document of its own when it is replaced; ours go here.
     const QPointer<QTextDocument> old = QTextEdit::document();
@@ -360,7 +368,17 @@ void RichTextView::copySelection()
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return;
-    const QTextDocumentFragment fragment = cursor.selection();
+    QTextDocumentFragment fragment = cursor.selection();
+    // A document laid out at another text size has its indents set for it; the copy keeps
+    // the document's own.
+    if (document()->documentLayout()->paintDevice()) {
+        const std::unique_ptr<QTextDocument> own(document()->clone());
+        rtf::fitIndentsToLayout(own.get());
+        QTextCursor same(own.get());
+        same.setPosition(cursor.selectionStart());
+        same.setPosition(cursor.selectionEnd(), QTextCursor::KeepAnchor);
+        fragment = same.selection();
+    }
     QString html = fragment.toHtml();
     // Paragraphs without a direction of their own are right-to-left in this view.
     html.replace(QStringLiteral("<body"), QStringLiteral("<body dir=\"rtl\""));
@@ -414,15 +432,22 @@ QRectF RichTextView::printArea(const QRect &pageRect, int dpiX, int dpiY, const 
     return area;
 }
 
+std::unique_ptr<QTextDocument> RichTextView::printLayout(QPaintDevice *printer) const
+{
+    std::unique_ptr<QTextDocument> doc(document()->clone());
+    setUpDocument(doc.get());
+    doc->setDocumentMargin(0);
+    doc->documentLayout()->setPaintDevice(printer);
+    rtf::fitIndentsToLayout(doc.get());
+    return doc;
+}
+
 void RichTextView::printTo(QPrinter &printer, const QRect &pageRect) const
 {
     const QRectF area = printArea(pageRect, printer.logicalDpiX(), printer.logicalDpiY(),
                                   printer.pageRect(QPrinter::DevicePixel).size());
 
-    std::unique_ptr<QTextDocument> doc(document()->clone());
-    setUpDocument(doc.get());
-    doc->setDocumentMargin(0);
-    doc->documentLayout()->setPaintDevice(&printer);
+    const std::unique_ptr<QTextDocument> doc = printLayout(&printer);
     if (area.width() > 0 && area.height() > 0)
         doc->setPageSize(area.size());
 
@@ -648,8 +673,10 @@ void RichTextView::mouseReleaseEvent(QMouseEvent *event)
 // start, so that a chapter is laid out once, at the size it is shown.
 void RichTextView::carryLayoutResolution(QTextDocument *doc) const
 {
-    if (QPaintDevice *resolution = QTextEdit::document()->documentLayout()->paintDevice())
+    if (QPaintDevice *resolution = QTextEdit::document()->documentLayout()->paintDevice()) {
         doc->documentLayout()->setPaintDevice(resolution);
+        rtf::fitIndentsToLayout(doc);
+    }
 }
 
 // The selection setters place the caret without scrolling: the view scrolls where its

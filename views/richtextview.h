@@ -72,6 +72,10 @@ public:
     // The printing itself, on a printer the caller has set up.
     void printTo(QPrinter &printer, const QRect &pageRect) const;
 
+    // A copy of the document laid out as printTo lays it out for printer, its lengths set
+    // for the printer's resolution, before it is given a page size.
+    std::unique_ptr<QTextDocument> printLayout(QPaintDevice *printer) const;
+
     // The page rectangle's edges in twips, the remainder of each division dropped.
     static QRect pageRectInTwips(const QRect &pageRect, int dpiX, int dpiY);
 

@@ -1,5 +1,6 @@
 #include "views/textzoom.h"
 
+#include "richtext/documentlengths.h"
 #include "views/richtextview.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -169,6 +170,7 @@ void TextZoom::setStep(int step)
     QTextDocument *doc = view->document();
     doc->documentLayout()->setPaintDevice(
         percent() == 100 ? nullptr : layoutResolution(qRound(screenDpi() * percent() / 100.0)));
+    rtf::fitIndentsToLayout(doc);
     doc->markContentsDirty(0, doc->characterCount());
 
     // A caret in view keeps its place on the screen as far as its new height allows;

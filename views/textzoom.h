@@ -9,8 +9,9 @@
 // percent above the screen's, as Qt lays a document out for a printer, so every point
 // size (the document's own, headings and notes included), line height, paragraph
 // spacing and list indent grows with it and the lines wrap anew, while the document's
-// formats, which copying and printing read, stay as they are. Left and right paragraph
-// indents are pixels that Qt's layout leaves unscaled. The caret and the selection stay
+// formats, which copying and printing read, stay as they are, but for an RTF document's
+// paragraph indents, which Qt's layout takes as pixels and which are set anew for the
+// resolution (rtf::fitIndentsToLayout). The caret and the selection stay
 // where they are, and in view. The size lasts as long as the view; nothing is saved.
 // A view that replaces its document carries the layout resolution over to the new one
 // (RichTextView does at every load); a view that refills its document keeps it anyway.

@@ -10,9 +10,9 @@
 namespace risala {
 namespace {
 
-// The three bundled faces: the book's serif (Latin and Arabic), the windows' compact Arabic,
-// and a sans serif with both Latin and Arabic.
-enum Face { Book, Window, Sans, FaceCount };
+// The bundled faces: the book's serif (Latin and Arabic), the windows' compact Arabic, a
+// sans serif with both Latin and Arabic, and the windows' Latin, which has no Arabic.
+enum Face { Book, Window, Sans, WindowLatin, FaceCount };
 
 struct BundledFont {
     const char *resource;
@@ -28,6 +28,8 @@ constexpr BundledFont bundledFonts[] = {
     {":/FONTS/NOTONASKHARABICUI-BOLD.TTF", Window},
     {":/FONTS/DEJAVUSANS.TTF", Sans},
     {":/FONTS/DEJAVUSANS-BOLD.TTF", Sans},
+    {":/FONTS/LIBERATIONSANS-REGULAR.TTF", WindowLatin},
+    {":/FONTS/LIBERATIONSANS-BOLD.TTF", WindowLatin},
 };
 
 // The Windows fonts that the chapters, the pages and the layouts name, and the bundled faces
@@ -47,7 +49,7 @@ const std::vector<Substitution> &substitutions()
         {"Arabic Transparent", {Sans}},
         {"Arial", {Sans}},
         {"Tahoma", {Sans}},
-        {"MS Sans Serif", {Window, Sans}},
+        {"MS Sans Serif", {WindowLatin, Window, Sans}},
     };
     return table;
 }
@@ -93,7 +95,7 @@ void registerBundledFonts()
 QFont windowFont()
 {
     QFont font;
-    font.setFamilies(familiesOf({Window, Sans}));
+    font.setFamilies(familiesOf({WindowLatin, Window, Sans}));
     font.setPixelSize(windowFontPixels);
     return font;
 }

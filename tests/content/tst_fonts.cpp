@@ -21,6 +21,8 @@ private slots:
     void windowsNamesResolveToBundledFamilies();
     void everyGlyphComesFromTheExpectedBundledFont_data();
     void everyGlyphComesFromTheExpectedBundledFont();
+    void latinTextComesFromOneFace_data();
+    void latinTextComesFromOneFace();
     void documentFamilies_data();
     void documentFamilies();
     void licencesAreEmbeddedBesideTheFonts();
@@ -55,7 +57,7 @@ void TestArtFonts::windowsNamesResolveToBundledFamilies_data()
     QTest::newRow("Arabic Transparent") << "Arabic Transparent" << "DejaVu Sans";
     QTest::newRow("Arial") << "Arial" << "DejaVu Sans";
     QTest::newRow("Tahoma") << "Tahoma" << "DejaVu Sans";
-    QTest::newRow("MS Sans Serif") << "MS Sans Serif" << "Noto Naskh Arabic UI";
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif" << "Liberation Sans";
     QTest::newRow("lower case") << "times new roman" << "Amiri";
 }
 
@@ -76,8 +78,9 @@ void TestArtFonts::everyGlyphComesFromTheExpectedBundledFont_data()
     QTest::newRow("sans Arabic") << named("Tahoma") << arabicWithMarks << "DejaVu Sans";
     QTest::newRow("sans Latin") << named("Arial") << latin << "DejaVu Sans";
     QTest::newRow("window Arabic") << risala::windowFont() << arabicWithMarks << "Noto Naskh Arabic UI";
-    QTest::newRow("window Latin") << risala::windowFont() << latin << "DejaVu Sans";
-    QTest::newRow("layout font Latin") << named("MS Sans Serif") << latin << "DejaVu Sans";
+    QTest::newRow("window Latin") << risala::windowFont() << latin << "Liberation Sans";
+    QTest::newRow("layout font Arabic") << named("MS Sans Serif") << arabicWithMarks << "Noto Naskh Arabic UI";
+    QTest::newRow("layout font Latin") << named("MS Sans Serif") << latin << "Liberation Sans";
 }
 
 void TestArtFonts::everyGlyphComesFromTheExpectedBundledFont()
@@ -101,13 +104,41 @@ void TestArtFonts::everyGlyphComesFromTheExpectedBundledFont()
     }
 }
 
+// Latin text, its digits and punctuation with it, is set in one face: a full stop or a
+// digit from another font than the letters around it stands out (another height, a
+// raised dot), as in a message box's path or a number typed into the find box.
+void TestArtFonts::latinTextComesFromOneFace_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("family");
+    const QString message = QStringLiteral("Cannot create file /run/user/1000/risala/staging.lock.");
+    QTest::newRow("window font, a message") << risala::windowFont() << message << "Liberation Sans";
+    QTest::newRow("window font, digits") << risala::windowFont() << QStringLiteral("Chapter 4, page 12 (1999).") << "Liberation Sans";
+    QTest::newRow("layout font") << named("MS Sans Serif") << message << "Liberation Sans";
+    QTest::newRow("book font") << named("Times New Roman") << message << "Amiri";
+}
+
+void TestArtFonts::latinTextComesFromOneFace()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, text);
+    QFETCH(QString, family);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun &run : layout.glyphRuns())
+        QCOMPARE(run.rawFont().familyName().toLower(), family.toLower());
+}
+
 void TestArtFonts::documentFamilies_data()
 {
     QTest::addColumn<QString>("requested");
     QTest::addColumn<QStringList>("families");
     QTest::newRow("Windows name") << "Times New Roman" << QStringList{"Amiri"};
     QTest::newRow("any letter case") << "SIMPLIFIED ARABIC" << QStringList{"Amiri"};
-    QTest::newRow("window font") << "MS Sans Serif" << QStringList{"Noto Naskh Arabic UI", "DejaVu Sans"};
+    QTest::newRow("window font") << "MS Sans Serif" << QStringList{"Liberation Sans", "Noto Naskh Arabic UI", "DejaVu Sans"};
     QTest::newRow("bundled family") << "DejaVu Sans" << QStringList{"DejaVu Sans"};
     QTest::newRow("unknown font") << "Courier New" << QStringList{"Amiri"};
 }
@@ -121,7 +152,7 @@ void TestArtFonts::documentFamilies()
 
 void TestArtFonts::licencesAreEmbeddedBesideTheFonts()
 {
-    for (const char *package : {"FONTS-HOSNY-AMIRI", "FONTS-NOTO-UI-CORE", "FONTS-DEJAVU-CORE"}) {
+    for (const char *package : {"FONTS-HOSNY-AMIRI", "FONTS-NOTO-UI-CORE", "FONTS-DEJAVU-CORE", "FONTS-LIBERATION2"}) {
         QFile licence(QString(":/FONTS/%1.COPYRIGHT").arg(package));
         QVERIFY2(licence.open(QIODevice::ReadOnly), package);
         QVERIFY2(licence.readAll().contains("License"), package);

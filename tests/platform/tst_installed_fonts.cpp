@@ -32,7 +32,7 @@ private slots:
     {
         QCOMPARE(families(), QStringList());
         risala::registerBundledFonts();
-        QCOMPARE(families(), QStringList({"Amiri", "DejaVu Sans", "Noto Naskh Arabic UI"}));
+        QCOMPARE(families(), QStringList({"Amiri", "DejaVu Sans", "Liberation Sans", "Noto Naskh Arabic UI"}));
         // A family the machine has, asked for by name, is drawn in one of them.
         QVERIFY(families().contains(QFontInfo(QFont(QStringLiteral("DejaVu Serif"))).family()));
     }

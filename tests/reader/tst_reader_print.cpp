@@ -199,6 +199,58 @@ Ink inkOf(const QImage &page)
     return ink;
 }
 
+// The lines of a printed page by their ink, a band of rows each: where the ink starts on
+// the left, and where it starts again after the first gap wider than a word space, both in
+// pixels at 96 per inch (-1 for a line without such a gap).
+struct InkLine {
+    qreal left = 0;
+    qreal afterGap = -1;
+};
+
+QList<InkLine> inkLines(const QImage &page, int dpi)
+{
+    QList<InkLine> lines;
+    const int gap = dpi / 20;   // 5 pixels at 96 per inch: wider than a space at 12 points
+    QList<bool> columns;
+    const auto endBand = [&] {
+        const auto first = std::find(columns.begin(), columns.end(), true);
+        if (first == columns.end())
+            return;
+        InkLine line;
+        line.left = (first - columns.begin()) * 96.0 / dpi;
+        int blank = 0;
+        for (auto x = first; x != columns.end(); ++x) {
+            if (!*x) {
+                ++blank;
+                continue;
+            }
+            if (blank > gap) {
+                line.afterGap = (x - columns.begin()) * 96.0 / dpi;
+                break;
+            }
+            blank = 0;
+        }
+        lines << line;
+    };
+    for (int y = 0; y < page.height(); ++y) {
+        const uchar *row = page.constScanLine(y);
+        bool ink = false;
+        for (int x = 0; x < page.width() && !ink; ++x)
+            ink = row[x] < 160;
+        if (!ink) {
+            endBand();
+            columns.clear();
+            continue;
+        }
+        columns.resize(page.width(), false);
+        for (int x = 0; x < page.width(); ++x)
+            if (row[x] < 160)
+                columns[x] = true;
+    }
+    endBand();
+    return lines;
+}
+
 #define REQUIRE_DEFAULT_CUPS_PRINTER()                                                      \
     if (!cupsAnswers())                                                                     \
         QSKIP("no CUPS server answers (scripts/test starts one)");                          \
@@ -276,6 +328,67 @@ private slots:
         QVERIFY(!last.box.isEmpty());
         QVERIFY(printedArea.adjusted(-edgeBlur, -edgeBlur, edgeBlur, edgeBlur).contains(last.box));
         QFile::remove(pdf);
+    }
+
+    // A list printed at the printer's resolution keeps the distances the document gives:
+    // the label 360 twips in, the text after it and the lines below at the indent, 720
+    // twips, as the reference word processor sets them (the fixture's .geometry file).
+    void printedListKeepsItsIndents_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("600 dpi") << QString() << 600;
+        QTest::newRow("300 dpi") << QStringLiteral("risala-pdf-300") << 300;
+    }
+    void printedListKeepsItsIndents()
+    {
+        QFETCH(QString, printer);
+        QFETCH(int, dpi);
+        REQUIRE_DEFAULT_CUPS_PRINTER();
+        if (!printer.isEmpty()) {
+            if (!output("lpstat", {"-a", printer}).contains("accepting requests"))
+                QSKIP("no 300 dpi test printer (scripts/test sets one up)");
+            qputenv("LPDEST", printer.toLocal8Bit());
+        }
+        const auto restore = qScopeGuard([] { qunsetenv("LPDEST"); });
+        const QString target = QPrinterInfo::defaultPrinter().printerName();
+        bookf->RichEdit1->loadFromFile(RISALA_SOURCE_DIR "/tests/views/fixtures/list-ltr.rtf");
+        const Job job = printFromZone(target);
+        QCOMPARE(job.state, QStringLiteral("completed"));
+        const QString pdf = pdfOfJob(job.id);
+        QVERIFY2(!pdf.isEmpty(), "cups-pdf wrote no PDF for the job");
+        QTemporaryDir scratch;
+        const QImage page = renderPage(pdf, 1, scratch.path(), dpi);
+        QFile::remove(pdf);
+        QVERIFY(!page.isNull());
+        const QList<InkLine> lines = inkLines(page, dpi);
+        QVERIFY(lines.size() > 4);
+
+        // Measured from the first line's start, a body line at the text's edge; the
+        // reference's figures are from the text's edge too. Ink starts a pixel or so
+        // inside a letter's advance, where the reference measures.
+        constexpr qreal tolerance = 3;
+        QFile file(RISALA_SOURCE_DIR "/tests/views/fixtures/list-ltr.geometry");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> rows = file.readAll().split('\n');
+        const QList<QByteArray> label = rows.value(1).split('\t'), continuation = rows.value(2).split('\t');
+        QVERIFY(label.size() > 2 && continuation.size() > 2);
+        const qreal edge = lines.first().left - rows.value(0).split('\t').first().toDouble();
+        int labels = 0, continuations = 0;
+        for (const InkLine &line : lines.mid(1)) {
+            const qreal left = line.left - edge;
+            const QString where = QStringLiteral("a line at %1, after its gap %2").arg(left).arg(line.afterGap - edge);
+            if (std::abs(left - label[0].toDouble()) <= tolerance) {
+                ++labels;
+                QVERIFY2(std::abs(left - label[0].toDouble()) <= tolerance, qPrintable(where));
+                QVERIFY2(std::abs(line.afterGap - edge - label[2].toDouble()) <= tolerance, qPrintable(where));
+            } else {
+                ++continuations;
+                QVERIFY2(std::abs(left - continuation[0].toDouble()) <= tolerance, qPrintable(where));
+            }
+        }
+        QCOMPARE(labels, 3);
+        QVERIFY(continuations >= 2);
     }
 
     void emptyViewPrintsOneEmptyPage()

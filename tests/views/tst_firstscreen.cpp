@@ -2,6 +2,7 @@
 // shown or read may differ from the chapter built whole: not the first picture, not the
 // finished document, not any screen of it afterwards.
 
+#include "richtext/documentlengths.h"
 #include "richtext/documentsink.h"
 #include "rtf/rtfreader.h"
 #include "views/richtextview.h"
@@ -28,8 +29,11 @@ QByteArray chapterBytes(int n)
 }
 
 // The chapter read straight into a document set up as the view sets up its own.
-std::unique_ptr<QTextDocument> builtWhole(const QByteArray &bytes, const QFont &font)
+// The chapter built whole for a view: its font, and its lengths fitted to the resolution
+// the view lays its document out at (the text size), as the view fits its own.
+std::unique_ptr<QTextDocument> builtWhole(const QByteArray &bytes, RichTextView &view)
 {
+    const QFont font = view.font();
     auto doc = std::make_unique<QTextDocument>();
     QTextOption option = doc->defaultTextOption();
     option.setTextDirection(Qt::RightToLeft);
@@ -39,6 +43,10 @@ std::unique_ptr<QTextDocument> builtWhole(const QByteArray &bytes, const QFont &
     doc->setDefaultFont(font);
     rtf::RtfDocumentSink sink(doc.get());
     rtf::readRtf(std::string_view(bytes.constData(), std::size_t(bytes.size())), sink);
+    if (QPaintDevice *resolution = static_cast<QTextEdit &>(view).document()->documentLayout()->paintDevice()) {
+        doc->documentLayout()->setPaintDevice(resolution);
+        rtf::fitIndentsToLayout(doc.get());
+    }
     return doc;
 }
 
@@ -180,7 +188,7 @@ void TestFirstScreen::matchesWholeBuild()
     QCOMPARE(zoom->percent(), percent);
     QVERIFY(showUnfocused(view));
 
-    const std::unique_ptr<QTextDocument> direct = builtWhole(bytes, view.font());
+    const std::unique_ptr<QTextDocument> direct = builtWhole(bytes, view);
     const int hitStart = onHit ? int(direct->characterCount() * 2 / 3) : -1;
     // Qt draws a glyph from what it has drawn before (its glyph cache), so both sides are
     // compared after the chapter has been shown once.

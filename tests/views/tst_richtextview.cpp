@@ -74,6 +74,10 @@ QStringList documentFiles()
     QStringList files;
     for (const QString &name : QDir(fixtures).entryList({"*.rtf", "*.txt"}, QDir::Files, QDir::Name))
         files << fixtures + name;
+    // The page geometry's fixtures: tables with widths, borders, padding and merged cells.
+    const QDir geometry(QStringLiteral(RISALA_SOURCE_DIR "/tests/views/fixtures"));
+    for (const QString &name : geometry.entryList({"*.rtf"}, QDir::Files, QDir::Name))
+        files << geometry.filePath(name);
     const QDir chapters(QStringLiteral(RISALA_SOURCE_DIR "/content/chapters"));
     for (const QString &name : chapters.entryList({"trial*.rtf"}, QDir::Files, QDir::Name))
         files << chapters.filePath(name);
@@ -354,13 +358,17 @@ void TestRichTextView::scrollCaretIntoView()
     const int docHeight = qRound(view.document()->documentLayout()->documentSize().height());
     QTRY_COMPARE(bar->maximum(), docHeight - view.viewport()->height());
     bar->setValue(bar->maximum() / 2);
-    const int top = bar->value();
     const int height = view.viewport()->height();
 
-    const int pos = caretY == INT_MAX
-        ? view.textLength()
-        : view.document()->documentLayout()->hitTest(QPointF(view.viewport()->width() / 2.0, top + caretY),
-                                                     Qt::FuzzyHit);
+    const auto hit = [&](int y) {
+        return view.document()->documentLayout()->hitTest(QPointF(view.viewport()->width() / 2.0, bar->value() + y),
+                                                          Qt::FuzzyHit);
+    };
+    // The top edge 12 pixels into a line, not between two paragraphs.
+    view.setSelStart(hit(40));
+    bar->setValue(bar->value() + view.cursorRect().top() + 12);
+    const int top = bar->value();
+    const int pos = caretY == INT_MAX ? view.textLength() : hit(caretY);
     // Setting the selection never scrolls; the explicit step does.
     view.setSelStart(pos);
     QCOMPARE(bar->value(), top);
