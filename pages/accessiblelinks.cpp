@@ -149,7 +149,9 @@ void AccessibleLinks::place()
 
 bool AccessibleLinks::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+    // Installed on the view's viewport only. The view is not asked for it here: the
+    // viewport still sends events while the view is being destroyed.
+    if (event->type() == QEvent::Resize)
         place();
     return QObject::eventFilter(watched, event);
 }
