@@ -18,6 +18,7 @@
 #include <functional>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace risala::test {
 
@@ -143,10 +144,20 @@ inline bool startLockHolder(QProcess &peer, int seconds)
 }
 #endif
 
-// Counts this process's open descriptors, to see that a failed staging released all.
+// Counts the descriptors this process holds on files and folders, to see that a failed
+// staging released all. Qt's own event descriptors, sockets and pipes, which it opens
+// whenever it needs them (under load now and then in the middle of a test), are left out.
 inline qsizetype openDescriptorCount()
 {
-    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    const QString folder = QStringLiteral("/proc/self/fd/");
+    qsizetype count = 0;
+    for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t length = ::readlink(QFile::encodeName(folder + name).constData(), target, sizeof target);
+        if (length > 0 && target[0] == '/')
+            ++count;
+    }
+    return count;
 }
 
 } // namespace risala::test
