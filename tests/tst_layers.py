@@ -18,7 +18,7 @@ USES = {
     "shell": {"search", "reader", "pages", "model", "views", "shell/skin", "richtext", "rtf", "content", "platform"},
     "search": {"reader", "model", "views", "shell/skin", "content"},
     "reader": {"model", "views", "shell/skin", "content", "platform"},
-    "pages": {"views", "shell/skin", "content"},
+    "pages": {"views", "richtext", "shell/skin", "content"},
     "model": {"content", "rtf"},
     "views": {"richtext", "rtf", "shell/skin", "platform"},
     "shell/skin": {"platform"},
