@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "richtext/documentsink.h"
+#include "rtf/layoutbounds.h"
 #include "rtf/rawtext.h"
 #include "rtf/richtextfile.h"
 
@@ -95,8 +96,11 @@ void RichTextView::loadDocument(const std::function<void(rtf::RtfSink &sink)> &r
     doc->setPageSize(QSizeF(0, 0));
     doc->setDefaultFont(font());
     {
+        // Whatever it holds, the document stays within what the layout can take, on
+        // screen and on paper; beyond, it is refused before anything is laid out.
         rtf::RtfDocumentSink sink(doc.get());
-        read(sink);
+        rtf::LayoutBoundSink bounded(sink);
+        read(bounded);
     }
     carryLayoutResolution(doc.get());
 
@@ -195,6 +199,10 @@ QRect RichTextView::pageRectInTwips(const QRect &pageRect, int dpiX, int dpiY)
 
 void RichTextView::print(const QRect &pageRect, const QString &jobTitle)
 {
+    // Every question to a print server that never answers would hold the program for
+    // minutes; one that does not answer in a few seconds counts as no printer.
+    if (!risala::platform::printServerAnswers(PrintServerWaitMilliseconds))
+        throw std::runtime_error("There is no default printer currently selected");
     const QPrinterInfo target = QPrinterInfo::defaultPrinter();
     if (target.isNull())
         throw std::runtime_error("There is no default printer currently selected");
