@@ -53,7 +53,10 @@ public:
     // right edge 4300); each edge becomes twips at the printer's resolution, and the
     // result is both the area printed into and the page the document is broken into,
     // as far as it lies on the printable page (see printArea).
-    // Throws "There is no default printer currently selected" when there is none.
+    // Throws "There is no default printer currently selected" when there is none, and
+    // when the print server does not answer within PrintServerWaitMilliseconds (the
+    // windows repaint meanwhile; the user's input waits).
+    static constexpr int PrintServerWaitMilliseconds = 5000;
     void print(const QRect &pageRect, const QString &jobTitle);
 
     // The printing itself, on a printer the caller has set up.
