@@ -110,10 +110,14 @@ double LayoutBoundSink::tableWidth() const
     return m_tables.size() <= 1 ? NarrowestWidth : NarrowestWidth / 64;
 }
 
-// Spaces a line may break at: every space but the no-break ones.
+// Where a line may break: at every space but the no-break ones, at a zero-width space,
+// and beside every ideograph, syllable or kana (their scripts break between letters).
 static bool breaksLine(QChar c)
 {
-    return c.isSpace() && c != QChar(0x00a0) && c != QChar(0x2007) && c != QChar(0x202f);
+    const char16_t u = c.unicode();
+    if (u == 0x200b || (u >= 0x2e80 && u <= 0xa4cf) || (u >= 0xac00 && u <= 0xd7af) || (u >= 0xf900 && u <= 0xfaff))
+        return true;
+    return c.isSpace() && u != 0x00a0 && u != 0x2007 && u != 0x202f;
 }
 
 void LayoutBoundSink::endWord()

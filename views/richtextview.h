@@ -23,7 +23,9 @@ public:
     explicit RichTextView(QWidget *parent = nullptr);
 
     // Replace the whole document by the file read as RTF, else once more as plain
-    // text in code page 1256; throws "Failed to Load Stream" when it cannot be read.
+    // text in code page 1256; throws "Failed to Load Stream" when it cannot be read,
+    // or when it holds more than the layout can take (rtf/layoutbounds.h), keeping the
+    // document it had.
     void loadFromFile(const QString &path);
     // The same for a document's bytes already read (a staged file the store read back).
     void loadFromBytes(const QByteArray &bytes);

@@ -27,17 +27,20 @@ constexpr qint64 hangMilliseconds = 5000;
 
 // A white picture of width x height in PNG, one bit a pixel, so that a picture of
 // many megapixels weighs a few kilobytes.
+// The CRC a PNG chunk ends with.
+quint32 crc(const QByteArray &bytes)
+{
+    quint32 c = 0xffffffffu;
+    for (const char byte : bytes) {
+        c ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xffffffffu;
+}
+
 QByteArray whitePng(int width, int height)
 {
-    auto crc = [](const QByteArray &bytes) {
-        quint32 c = 0xffffffffu;
-        for (const char byte : bytes) {
-            c ^= quint8(byte);
-            for (int k = 0; k < 8; ++k)
-                c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-        }
-        return c ^ 0xffffffffu;
-    };
     auto be32 = [](quint32 v) {
         QByteArray b(4, '\0');
         qToBigEndian(v, b.data());
@@ -69,9 +72,9 @@ QByteArray whitePngWithText(int chunks)
         const QByteArray body = "zTXtkey" + QByteArray::number(i) + QByteArray(2, '\0') + compressed;
         QByteArray length(4, '\0');
         qToBigEndian(quint32(body.size() - 4), length.data());
-        QByteArray crc(4, '\0');
-        qToBigEndian(quint32(qChecksum(body.constData(), body.size(), Qt::ChecksumIso3309)), crc.data());
-        out += length + body + crc;
+        QByteArray check(4, '\0');
+        qToBigEndian(crc(body), check.data());
+        out += length + body + check;
     }
     return out + png.mid(8 + 25);
 }

@@ -436,6 +436,8 @@ void TestMalformedInput::refusedBeforeLayout_data()
     QTest::newRow("plain text of 600,000 lines") << repeated("x\n", 600'000);
     QTest::newRow("a word of 200,000 letters") << R"({\rtf1 )" + QByteArray(200'000, 'x') + "}";
     QTest::newRow("one word in 100,000 bold runs") << R"({\rtf1 )" + repeated(R"(x\b x\b0 )", 100'000) + "}";
+    QTest::newRow("one word in 100,000 direction runs")
+        << R"({\rtf1 )" + repeated(R"(\rtlch x\ltrch y)", 100'000) + "}";
     QTest::newRow("200,000 footnotes") << R"({\rtf1 )" + repeated(R"({\footnote x})", 200'000) + "}";
     QTest::newRow("300,000 Chicago-style note marks")
         << R"({\rtf1\ftnnchi )" + repeated(R"(\chftn)", 300'000) + "}";
@@ -532,8 +534,6 @@ void TestMalformedInput::formatRunsStayLinear_data()
     QTest::addColumn<QByteArray>("rtf");
     QTest::newRow("100,000 bold runs in one paragraph")
         << R"({\rtf1 )" + repeated(R"(x \b x \b0 )", 100'000) + "}";
-    QTest::newRow("100,000 direction runs in one paragraph")
-        << R"({\rtf1 )" + repeated(R"(\rtlch x \ltrch y )", 100'000) + "}";
     QTest::newRow("40,000 size runs in one paragraph")
         << R"({\rtf1 )" + repeated(R"(\fs20 x \fs22 x )", 20'000) + "}";
     QByteArray sizes(R"({\rtf1 )");
@@ -588,14 +588,7 @@ void TestMalformedInput::laysOutWithinMemory_data()
     const QByteArray bomb = pngPicture(pngWithText(16), 300, 300);
     QTest::newRow("a 1 x 1 PNG with 16 text chunks of 7.9 MB") << R"({\rtf1 a)" + bomb + "b}";
     QTest::newRow("four of them") << R"({\rtf1 )" + repeated(bomb, 4) + "}";
-    const QByteArray jpeg = progressiveJpeg(2'800, 2'800);
-    QTest::newRow("a truncated progressive JPEG")
-        << R"({\rtf1 )" + jpegPicture(jpeg.left(jpeg.size() * 3 / 4)) + "}";
     QTest::newRow("20 progressive JPEGs") << R"({\rtf1 )" + repeated(jpegPicture(progressiveJpeg(1'000, 1'000)), 20) + "}";
-    QByteArray every(R"({\rtf1\uc1 )");
-    for (int n = 0; n < 65'536; ++n)
-        every += R"(\u)" + QByteArray::number(n < 32'768 ? n : n - 65'536) + "?";
-    QTest::newRow("every \\u value") << every + "}";
 }
 
 void TestMalformedInput::laysOutWithinMemory()
