@@ -17,6 +17,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -77,16 +78,23 @@ constexpr qreal maxPageSpacing = 200;
 constexpr qreal maxPageFontPixels = 96;
 
 // The page's height, estimated from its markup: each block and cell with its margins
-// and an empty line, and its letters an em wide each, broken into lines at the
-// narrowest width (the view at 250 %), a line twice the font size high.
+// and an empty line, each table and cell with the margins, borders, paddings and
+// spacing they stack on, and its letters an em wide each, broken into lines at the
+// narrowest width (the view at 250 %), a line twice the font size high (three times
+// when a page sets line heights). A kind of length the page sets anywhere counts at
+// its bound everywhere; the others at about what Qt gives them.
 double estimatedHeight(const PageMarkup &markup)
 {
+    const auto length = [&markup](unsigned kind) { return (markup.lengths & kind) ? maxPageSpacing : 24.0; };
     const double font = markup.fontSizes.isEmpty() ? 32 : maxPageFontPixels;
-    const double spacing = markup.setsLengths ? maxPageSpacing : 24;
-    const double line = 2 * font;
+    const double line = (markup.lengths & PageMarkup::LineHeights) ? std::max(3 * font, maxPageSpacing) : 2 * font;
+    const double margin = length(PageMarkup::Margins);
+    const double frame = 2 * (margin + length(PageMarkup::Borders) + length(PageMarkup::Paddings));
+    const double cell = 2 * (length(PageMarkup::CellSpacing) + length(PageMarkup::Borders) + length(PageMarkup::Paddings));
     constexpr double narrowest = 706 / 2.5;
     const double boxes = double(markup.blocks + markup.cells);
-    return boxes * (2 * spacing + line) + std::ceil(double(markup.letters) * font / narrowest) * line;
+    return boxes * (2 * margin + line) + double(markup.tables) * frame + double(markup.cells) * cell
+        + std::ceil(double(markup.letters) * font / narrowest) * line;
 }
 
 bool outOfBounds(qreal length, qreal limit = maxLength)
@@ -301,7 +309,7 @@ void PageView::navigate(const QString &address, QByteArray bytes)
     markup.declarations += linked.declarations;
     markup.fontSizes.unite(linked.fontSizes);
     markup.fontFamilies.unite(linked.fontFamilies);
-    markup.setsLengths = markup.setsLengths || linked.setsLengths;
+    markup.lengths |= linked.lengths;
     if (risala::importWork(markup, linkedRules) > maxImportWork || markup.fontSizes.size() > maxFontSizes
         || markup.fontFamilies.size() > maxFontFamilies)
         refuse(address, QStringLiteral("it is too complex to lay out"));
