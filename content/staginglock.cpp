@@ -1,4 +1,5 @@
 #include "content/stagingfile.h"
+
 #include "content/staging.h"
 
 #include <cerrno>
@@ -29,7 +30,7 @@ constexpr int kLockWaitSeconds = 3;
 // locks belong to an open file, so a second open in the same process would wait
 // for itself. Staging happens on the user-interface thread alone.
 int lockDepth = 0;
-FileDescriptor lockFile;
+platform::FileDescriptor lockFile;
 
 [[noreturn]] void throwCannotLock()
 {
@@ -112,43 +113,46 @@ bool waitForLock(int fd)
     }
 }
 
-FileDescriptor openLockedFile(const FileDescriptor &dir)
+// The lock file, locked; nothing when it cannot be opened or locked (at once, or
+// within the bounded wait).
+platform::FileDescriptor openLockedFile(const platform::FileDescriptor &dir, StagingLock::Wait wait)
 {
     // The lock file is shared with the other copies, so it is never replaced: a link,
     // a folder or anything else in its place is a failure, not something to remove.
-    FileDescriptor file(::openat(dir.get(), "staging.lock",
-                                 O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, S_IRUSR | S_IWUSR));
+    platform::FileDescriptor file(::openat(dir.get(), "staging.lock",
+                                           O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, S_IRUSR | S_IWUSR));
     struct stat info {};
-    if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || !waitForLock(file.get()))
-        throwCannotLock();
-    return file;
-}
-
-void takeLock(const FileDescriptor &dir)
-{
-    // A directory that is missing or not private holds no lock; the staging that
-    // follows refuses it and says so.
-    if (lockDepth == 0 && dir.isOpen())
-        lockFile = openLockedFile(dir);
-    ++lockDepth;   // only once the lock is held: a throwing constructor has no destructor
+    if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    const bool locked = wait == StagingLock::Wait::Bounded ? waitForLock(file.get())
+                                                           : ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
+    return locked ? std::move(file) : platform::FileDescriptor();
 }
 
 } // namespace
 
-StagingLock::StagingLock()
+StagingLock::StagingLock(const platform::FileDescriptor &dir, Wait wait)
 {
-    takeLock(lockDepth == 0 ? openStagingDirectory() : FileDescriptor());
-}
-
-StagingLock::StagingLock(const FileDescriptor &dir)
-{
-    takeLock(dir);
+    // A directory that is missing or not private holds no lock; the staging that
+    // follows refuses it and says so.
+    if (lockDepth == 0) {
+        if (!dir.isOpen())
+            return;
+        lockFile = openLockedFile(dir, wait);
+        if (!lockFile.isOpen()) {
+            if (wait == Wait::Bounded)
+                throwCannotLock();
+            return;
+        }
+    }
+    m_held = true;
+    ++lockDepth;
 }
 
 StagingLock::~StagingLock()
 {
     // Closing the only descriptor of the open file releases its flock.
-    if (--lockDepth == 0)
+    if (m_held && --lockDepth == 0)
         lockFile.close();
 }
 

@@ -73,17 +73,7 @@ std::optional<QByteArray> findBlob(const BlobSource &blobs, const QString &type,
 
 } // namespace
 
-QString ContentStore::stageChapter(int n) const
-{
-    return stageChapter(n, openStagingDirectory());
-}
-
-QString ContentStore::stagePage(int n) const
-{
-    return stagePage(n, openStagingDirectory());
-}
-
-QString ContentStore::stageChapter(int n, const FileDescriptor &dir) const
+QString ContentStore::stageChapter(int n, const platform::FileDescriptor &dir) const
 {
     // Declared in the reverse of their release order (file, decompression stream,
     // blob), which holds on every way out; the file is created first all the same.
@@ -105,7 +95,7 @@ QString ContentStore::stageChapter(int n, const FileDescriptor &dir) const
     return file.path();
 }
 
-QString ContentStore::stagePage(int n, const FileDescriptor &dir) const
+QString ContentStore::stagePage(int n, const platform::FileDescriptor &dir) const
 {
     const std::optional<QByteArray> blob =
         findBlob(m_blobs, QStringLiteral("htm"), QStringLiteral("first") + QString::number(n));

@@ -1,8 +1,8 @@
 #pragma once
 // The content store: the only way book content enters the program.
-// Chapters and pages live as blobs in the program image; a caller stages one
-// into a fixed file in the staging directory and hands that path to a viewer
-// (content/staging.h has the lock and the one way windows do that).
+// Chapters and pages live as blobs in the program image; the store stages one into
+// a fixed file in the staging directory, and the staging helper (content/staging.h,
+// the only caller) reads that file back and hands its bytes to a viewer.
 // Every failure throws std::runtime_error carrying the text the error box shows
 // (UTF-8, as a path may hold any character).
 
@@ -13,7 +13,9 @@
 
 namespace risala {
 
+namespace platform {
 class FileDescriptor;
+}
 
 // Where blobs come from. The program uses the Qt resources compiled into the
 // executable; tests substitute damaged or missing blobs.
@@ -41,17 +43,13 @@ class ContentStore {
 public:
     explicit ContentStore(const BlobSource &blobs);
 
-    // Inflate chapter n (1..9) into <staging>/5.rtf and return that path.
+    // Inflate chapter n (1..9) into 5.rtf in the staging directory as the caller
+    // opened and checked it (content/stagingfile.h), and return the file's path.
     // The file is made anew before the blob is looked up.
-    QString stageChapter(int n) const;
-    // Copy page n (1..3) into <staging>/n.htm and return that path.
+    QString stageChapter(int n, const platform::FileDescriptor &dir) const;
+    // Copy page n (1..3) into n.htm there and return that path.
     // The blob is looked up before the file is made.
-    QString stagePage(int n) const;
-
-    // The same into the staging directory as the caller opened and checked it
-    // (content/stagingfile.h), so that what follows can use that very directory.
-    QString stageChapter(int n, const FileDescriptor &dir) const;
-    QString stagePage(int n, const FileDescriptor &dir) const;
+    QString stagePage(int n, const platform::FileDescriptor &dir) const;
 
     // The shared store over the program's own resources.
     static ContentStore &instance();

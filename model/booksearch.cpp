@@ -43,14 +43,6 @@ BookSearch::BookSearch(const ContentStore &store, rtf::TextOnlyDocument &view)
 {
 }
 
-void BookSearch::stageAndLoad(int chapter) const
-{
-    // The staged file stays: the hidden view keeps the last chapter searched.
-    stageChapterAndLoad(
-        m_store, chapter, [this](const QString &, const QByteArray &bytes) { m_view.loadFromBytes(bytes); },
-        AfterLoad::Keep);
-}
-
 SearchOutcome BookSearch::run(const QString &query, HitTable &hits, const SearchTitles &titles) const
 {
     SearchOutcome outcome;
@@ -60,29 +52,31 @@ SearchOutcome BookSearch::run(const QString &query, HitTable &hits, const Search
     ensureStagingDirIfMissing();
 
     const auto length = std::int32_t(query.size());
-    for (int chapter = 1; chapter <= kChapterCount; ++chapter) {
-        try {
-            stageAndLoad(chapter);
-        } catch (...) {
-            outcome.failure = std::current_exception();
-            return outcome;
-        }
-        const int end = m_view.textLength();
-        // Each find starts where the previous hit ends, so hits never overlap.
-        for (int p = m_view.find(query, 0, end); p != -1;) {
-            if (outcome.count == kHitTableSize) {
-                outcome.tableFull = true;
-                return outcome;
+    try {
+        // One session for the whole walk: the directory is opened and the lock taken
+        // once; every chapter is still staged into 5.rtf anew and read back, and the
+        // staged file stays, so the hidden view keeps the last chapter searched.
+        StagingSession staging;
+        for (int chapter = 1; chapter <= kChapterCount; ++chapter) {
+            staging.stageChapterAndLoad(
+                m_store, chapter,
+                [this](const QString &, const QByteArray &bytes) { m_view.loadFromBytes(bytes); }, AfterLoad::Keep);
+            const int end = m_view.textLength();
+            // Each find starts where the previous hit ends, so hits never overlap. Once
+            // the table is full the walk goes on only until it meets one more hit, to
+            // tell whether any was left out.
+            for (int p = m_view.find(query, 0, end); p != -1;) {
+                if (outcome.count == kHitTableSize) {
+                    outcome.tableFull = true;
+                    return outcome;
+                }
+                hits[outcome.count++] = {p, length, chapter, titles[chapter - 1]};
+                const int next = p + length;
+                p = m_view.find(query, next, end - next);
             }
-            hits[outcome.count++] = {p, length, chapter, titles[chapter - 1]};
-            const int next = p + length;
-            p = m_view.find(query, next, end - next);
         }
-        // A full table ends the walk here: the staged file keeps this chapter.
-        if (outcome.count == kHitTableSize && chapter < kChapterCount) {
-            outcome.tableFull = true;
-            return outcome;
-        }
+    } catch (...) {
+        outcome.failure = std::current_exception();
     }
     return outcome;
 }

@@ -49,7 +49,7 @@ QString resultRow(const QString &query, const QString &title);
 
 struct SearchOutcome {
     int count = 0;               // hits written to the table, from entry 0
-    bool tableFull = false;      // the table filled before the whole book was searched
+    bool tableFull = false;      // the table is full and at least one more hit was left out
     std::exception_ptr failure;  // the staging or load error that ended the walk early
 };
 
@@ -59,15 +59,14 @@ public:
     BookSearch(const ContentStore &store, rtf::TextOnlyDocument &view);
 
     // Walks chapters 1 to 9 in order and writes each occurrence of query to hits, in
-    // chapter and text order, without overlaps and matching letter case exactly. Stops
-    // when the table is full (no further chapter is staged then) and at the first
-    // staging or load failure, which is handed back rather than thrown so that the
-    // caller can list what was found before it. An empty query finds nothing.
+    // chapter and text order, without overlaps and matching letter case exactly. Once
+    // the table is full, looks on only until one more hit shows that the table left
+    // some out (no further chapter is staged then). Stops at the first staging or load
+    // failure, which is handed back rather than thrown so that the caller can list what
+    // was found before it. An empty query finds nothing.
     SearchOutcome run(const QString &query, HitTable &hits, const SearchTitles &titles) const;
 
 private:
-    void stageAndLoad(int chapter) const;
-
     const ContentStore &m_store;
     rtf::TextOnlyDocument &m_view;
 };

@@ -15,12 +15,16 @@ Thtmlf::Thtmlf(QWidget *parent) : SkinnedWindow(true, parent)
 void Thtmlf::openPage(int n)
 {
     risala::ensureStagingDir();
-    // The view keeps the bytes it is handed, so the lock is not held while the window is
-    // up; the page file stays until the window has closed, and is then deleted from the
-    // directory it was staged in.
+    // The view keeps the bytes it is handed, and reads the page's pictures from the
+    // staging directory it was staged in, so the lock is not held while the window is
+    // up; the page file stays until the window has closed, and is then deleted from that
+    // directory.
     const risala::StagedEntry staged = risala::stagePageAndLoad(
         risala::ContentStore::instance(), n,
-        [this](const QString &path, const QByteArray &bytes) { WebBrowser1->navigate(path, bytes); },
+        [this](const QString &path, const QByteArray &bytes,
+               const std::shared_ptr<const risala::platform::FileDescriptor> &folder) {
+            WebBrowser1->navigate(path, bytes, folder);
+        },
         risala::AfterLoad::Keep);
     exec();
     risala::deleteStagedFile(staged);

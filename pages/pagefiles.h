@@ -1,8 +1,8 @@
 #pragma once
-// Reading the files a page view shows: the page itself and the pictures and style
-// sheets beside it. Every read is bounded, never blocks and takes only regular
-// files, so a page (or whoever can write beside it) cannot make the view read a
-// device, wait on a pipe, or reach outside the page's own folder.
+// Reading the files a page view shows: the pictures and style sheets beside the page.
+// Every read is bounded, never blocks and takes only regular files (the reader in
+// platform/files), so a page (or whoever can write beside it) cannot make the view
+// read a device, wait on a pipe, or reach outside the page's own folder.
 
 #include <QByteArray>
 #include <QImage>
@@ -15,24 +15,21 @@ class QUrl;
 
 namespace risala {
 
-// The bytes of the regular file at path, at most maxBytes of them. Opened without
-// blocking (a pipe or a device never holds the caller), following the path as
-// given. On failure, why says why ("it is a folder", "it is not a regular file",
-// "it is larger than N bytes" or the system's reason).
-std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, QString *why);
+namespace platform {
+class FileDescriptor;
+}
 
-// A page's own folder, opened once when the page is read: files are then read by
-// name relative to that very folder, so replacing the folder or a file in it with a
-// link to elsewhere reaches nothing outside it.
+// A page's own folder, opened once: files are then read by name relative to that
+// very folder, so replacing the folder or a file in it with a link to elsewhere
+// reaches nothing outside it.
 class PageFolder {
 public:
-    // Opens the folder; isOpen() is false when it cannot be opened.
+    // Opens the folder at path; isOpen() is false when it cannot be opened.
     explicit PageFolder(const QString &path);
-    ~PageFolder();
-    PageFolder(const PageFolder &) = delete;
-    PageFolder &operator=(const PageFolder &) = delete;
+    // The folder at path as the caller opened (and checked) it already.
+    PageFolder(const QString &path, std::shared_ptr<const platform::FileDescriptor> opened);
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const;
     // The folder's path, cleaned and absolute.
     const QString &path() const { return m_path; }
 
@@ -43,7 +40,7 @@ public:
 
 private:
     QString m_path;
-    int m_fd = -1;
+    std::shared_ptr<const platform::FileDescriptor> m_fd;
 };
 
 // The bytes a data: address carries (percent-encoded or base64); nothing when the

@@ -3,6 +3,7 @@
 #include "pages/pagecharset.h"
 #include "pages/pagefiles.h"
 #include "pages/pagemarkup.h"
+#include "platform/files/files.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
@@ -255,24 +256,35 @@ PageView::~PageView() = default;
 void PageView::navigate(const QString &address)
 {
     const QUrl url = pageFileUrl(address);
-    QString why;
-    const std::optional<QByteArray> bytes = readRegularFile(url.toLocalFile(), maxPageBytes, &why);
+    platform::ReadFailure failure;
+    const std::optional<QByteArray> bytes = platform::readRegularFile(url.toLocalFile(), maxPageBytes, &failure);
     if (!bytes)
-        refuse(address, why);
+        refuse(address, failure.reason());
     navigate(address, *bytes);
 }
 
 void PageView::navigate(const QString &address, QByteArray bytes)
 {
+    const QString folder = QFileInfo(pageFileUrl(address).toLocalFile()).absolutePath();
+    navigateIn(address, std::move(bytes), std::make_unique<PageFolder>(folder));
+}
+
+void PageView::navigate(const QString &address, QByteArray bytes, std::shared_ptr<const platform::FileDescriptor> folder)
+{
+    const QString path = QFileInfo(pageFileUrl(address).toLocalFile()).absolutePath();
+    navigateIn(address, std::move(bytes), std::make_unique<PageFolder>(path, std::move(folder)));
+}
+
+void PageView::navigateIn(const QString &address, QByteArray bytes, std::unique_ptr<PageFolder> folder)
+{
     const QUrl url = pageFileUrl(address);
-    const QString path = url.toLocalFile();
     if (bytes.size() > maxPageBytes)
         refuse(address, QStringLiteral("it is larger than %1 bytes").arg(maxPageBytes));
 
     auto page = std::make_shared<Page>();
     page->url = url;
     page->html = decodePage(bytes);
-    page->folder = std::make_unique<risala::PageFolder>(QFileInfo(path).absolutePath());
+    page->folder = std::move(folder);
 
     // The style sheets the page links are read now, with the page, so that what was
     // measured is what the import gets.

@@ -10,8 +10,8 @@
 // deep it nests, how much work its import and layout take) and everything it refers
 // to are checked before anything is built, and a page beyond the bounds is refused.
 // Pictures and style sheets come only from regular files directly in the page's own
-// folder (or from data: addresses), within bounds of their own; anything else draws
-// nothing.
+// folder, opened once with the page (or from data: addresses), within bounds of their
+// own; anything else draws nothing.
 
 #include <QTextBrowser>
 #include <QUrl>
@@ -19,6 +19,11 @@
 #include <memory>
 
 namespace risala {
+
+namespace platform {
+class FileDescriptor;
+}
+class PageFolder;
 
 class PageView : public QTextBrowser {
     Q_OBJECT
@@ -50,10 +55,14 @@ public:
     // be read now or is no regular file, and a page beyond the bounds above; the page
     // already on show then stays.
     void navigate(const QString &address);
-    // The same with the page file's bytes already read (a staged page the store read
-    // back): the file is not read again; address still places the page, for its
-    // relative links and pictures.
+    // The same with the page file's bytes already read: the file is not read again;
+    // address still places the page, for its relative links and pictures, which come
+    // from the folder address names, opened now.
     void navigate(const QString &address, QByteArray bytes);
+    // The same for a page whose folder the caller opened and checked already (a staged
+    // page, in the staging directory): its pictures and style sheets come from that
+    // very folder, whatever has taken its name since.
+    void navigate(const QString &address, QByteArray bytes, std::shared_ptr<const platform::FileDescriptor> folder);
 
     // The file address of the page on show, or of the page about to be shown.
     QUrl pageUrl() const { return m_pending.isValid() ? m_pending : m_shown; }
@@ -69,6 +78,7 @@ protected:
 
 private:
     struct Page;
+    void navigateIn(const QString &address, QByteArray bytes, std::unique_ptr<PageFolder> folder);
     void showPage(const std::shared_ptr<const Page> &page, quint64 navigation);
     void followLink(const QUrl &link);
 

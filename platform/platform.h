@@ -6,11 +6,12 @@
 
 namespace risala::platform {
 
-// The private staging directory: "risala" in the XDG runtime directory (or in Qt's own
-// private fallback when that is unset), or, when Qt has no usable runtime directory, a
-// directory made for this run with mkdtemp in the temporary directory (mode 0700).
-// Empty when none can be had; an empty location is never made into a path. Decided at
-// the first call, for the rest of the process.
+// The private staging directory: "risala" in the XDG runtime directory when that is
+// set and private (a real directory of this user's, open to nobody else); otherwise
+// <tmp>/risala-<uid>, one directory of the user's own that every run reuses, in TMPDIR
+// when that names a directory and in /tmp when it does not; only when another user
+// holds that name, a directory made for this run with mkdtemp beside it. Always a
+// full path, never at the root. Decided at the first call, for the rest of the process.
 QString stagingLocation();
 
 // Before the application object exists: run through XWayland on a Wayland session

@@ -1,6 +1,5 @@
 #include "reader/book.h"
 
-#include "content/staging.h"
 #include "model/texts.h"
 #include "platform/platform.h"
 #include "reader/arabickeyboard.h"
@@ -55,6 +54,13 @@ void Tbookf::FormShow()
 bool Tbookf::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched == this && type == QEvent::Hide && parentWidget()) {
+        // Hidden, the reader is a window of its own again. Changing the parent while the
+        // window is still being hidden would recreate it in the middle of that; it is
+        // done as soon as the hide is over.
+        QMetaObject::invokeMethod(
+            this, [this] { if (!isVisible()) leaveParentWindow(); }, Qt::QueuedConnection);
+    }
     if (watched == ListBox1->viewport()) {
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
             m_rowAtPress = ListBox1->currentRow();
@@ -115,11 +121,54 @@ void Tbookf::ListBox1Click()
         return;
     const int chapter = ListBox1->row(selected.first()) + 1;
     risala::ensureStagingDir();
+    loadChapter(chapter, risala::AfterLoad::Delete);
+    RichEdit1->scrollCaretIntoView();
+}
+
+void Tbookf::loadChapter(int chapter, risala::AfterLoad after)
+{
     risala::stageChapterAndLoad(
         risala::ContentStore::instance(), chapter,
         [this](const QString &, const QByteArray &bytes) { RichEdit1->loadFromBytes(bytes); },
-        risala::AfterLoad::Delete);
-    RichEdit1->scrollCaretIntoView();
+        after);
+}
+
+void Tbookf::placeCaret(int position)
+{
+    RichEdit1->setSelStart(position);
+}
+
+void Tbookf::showOver(QWidget *window)
+{
+    if (isVisible()) {
+        // The show step runs only on a hidden-to-shown change; a reader that is still up
+        // must re-apply the new hit all the same.
+        FormShow();
+        raise();
+        activateWindow();
+        return;
+    }
+    // While a window is shown modally, Qt takes input only in it and its own child
+    // windows, so the reader opened over it becomes one of them until it is hidden.
+    if (window->isVisible() && parentWidget() != window)
+        setParent(window, windowFlags());
+    show();
+}
+
+void Tbookf::closeOver(QWidget *window)
+{
+    // Once that window's modal showing ends, the menu's would block the reader.
+    if (parentWidget() != window)
+        return;
+    if (isVisible())
+        close();
+    leaveParentWindow();
+}
+
+void Tbookf::leaveParentWindow()
+{
+    if (parentWidget())
+        setParent(nullptr, windowFlags());
 }
 
 void Tbookf::findNext()

@@ -4,7 +4,7 @@
 #include "rtf/rtfflow.h"
 #include "rtf/textrun.h"
 
-#include <QFile>
+#include "platform/files/files.h"
 
 #include <stdexcept>
 
@@ -35,13 +35,10 @@ void readPlainText(std::string_view data, RtfSink &sink)
 
 void readRichTextFile(const QString &path, RtfSink &sink, const RtfReadOptions &options)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = risala::platform::readRegularFile(path, maxDocumentBytes);
+    if (!bytes)
         throw std::runtime_error("Failed to Load Stream");
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error("Failed to Load Stream");
-    readRichText(std::string_view(bytes.constData(), std::size_t(bytes.size())), sink, options);
+    readRichText(std::string_view(bytes->constData(), std::size_t(bytes->size())), sink, options);
 }
 
 void readRichText(std::string_view data, RtfSink &sink, const RtfReadOptions &options)

@@ -40,7 +40,7 @@ Tsearchf::~Tsearchf()
 {
     // The reader lives on after this window; it must not go down with it as a child.
     if (bookf)
-        detachReader();
+        bookf->closeOver(this);
 }
 
 void Tsearchf::Label1Click()
@@ -97,59 +97,17 @@ void Tsearchf::ListBox1DblClick()
 
     risala::ensureStagingDir();
     // The staged file stays: the reader's view now holds the hit's chapter.
-    risala::stageChapterAndLoad(
-        risala::ContentStore::instance(), hit.chapter,
-        [](const QString &, const QByteArray &bytes) { bookf->RichEdit1->loadFromBytes(bytes); },
-        risala::AfterLoad::Keep);
+    bookf->loadChapter(hit.chapter, risala::AfterLoad::Keep);
     hit_start = hit.sel_start;
     hit_length = hit.sel_length;
     hit_chapter = hit.chapter;
-    bookf->RichEdit1->setSelStart(hit_start);
-    showReaderOnHit();
-}
-
-void Tsearchf::showReaderOnHit()
-{
-    if (bookf->isVisible()) {
-        // The reader's show step runs only on a hidden-to-shown change; a reader that is
-        // still up must re-apply the new hit all the same.
-        bookf->FormShow();
-        bookf->raise();
-        bookf->activateWindow();
-        return;
-    }
-    if (isVisible())
-        attachReader();
-    bookf->show();
-}
-
-void Tsearchf::attachReader()
-{
-    // While this window is shown modally, Qt takes input only in it and its own child
-    // windows, so the reader opened over it becomes one of them until it is hidden.
-    if (bookf->parentWidget() == this)
-        return;
-    bookf->setParent(this, bookf->windowFlags());
-    bookf->installEventFilter(this);
-}
-
-void Tsearchf::detachReader()
-{
-    if (bookf->parentWidget() != this)
-        return;
-    bookf->removeEventFilter(this);
-    bookf->setParent(nullptr, bookf->windowFlags());
+    bookf->placeCaret(hit_start);
+    bookf->showOver(this);
 }
 
 void Tsearchf::FormClose()
 {
-    // The reader cannot outlive the window it was opened over: once this window's
-    // modal showing ends, the menu's would block it.
-    if (bookf->parentWidget() == this) {
-        if (bookf->isVisible())
-            bookf->close();
-        detachReader();
-    }
+    bookf->closeOver(this);
 }
 
 bool Tsearchf::eventFilter(QObject *watched, QEvent *event)
@@ -184,12 +142,6 @@ bool Tsearchf::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         return false;
-    }
-    if (event->type() == QEvent::Hide && watched == bookf) {
-        // Changing the parent while the reader is still being hidden would recreate its
-        // window in the middle of that; do it as soon as the hide is done.
-        QMetaObject::invokeMethod(
-            this, [this] { if (!bookf->isVisible()) detachReader(); }, Qt::QueuedConnection);
     }
     return SkinnedWindow::eventFilter(watched, event);
 }

@@ -25,11 +25,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void showReaderOnHit();
-    void attachReader();
-    void detachReader();
 };
 
 extern Tsearchf *searchf;

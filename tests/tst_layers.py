@@ -15,17 +15,21 @@ import unittest
 
 # Which folders each folder may use; docs/architecture.md draws the same picture.
 USES = {
-    "shell": {"search", "reader", "pages", "model", "views", "shell/skin", "richtext", "rtf", "content", "platform"},
+    "shell": {"search", "reader", "pages", "model", "views", "shell/skin", "richtext", "rtf", "content", "platform",
+              "platform/files"},
     "search": {"reader", "model", "views", "shell/skin", "content"},
     "reader": {"model", "views", "shell/skin", "content", "platform"},
-    "pages": {"views", "richtext", "shell/skin", "content"},
+    "pages": {"views", "richtext", "shell/skin", "content", "platform/files"},
     "model": {"content", "rtf"},
     "views": {"richtext", "rtf", "shell/skin", "platform"},
     "shell/skin": {"platform"},
     "richtext": {"rtf"},
-    "rtf": set(),
-    "content": {"platform"},
+    "rtf": {"platform/files"},
+    "content": {"platform", "platform/files"},
     "platform": set(),
+    # Folders and bounded regular-file reads; Qt Core only, so that rtf/ (which must stay
+    # off Qt Gui and Widgets, as platform/ is not) reads its files the same way.
+    "platform/files": set(),
 }
 
 # The CMake targets each folder builds (content/art and content/fonts are content).
@@ -43,6 +47,7 @@ TARGETS = {
     "risala_art": "content",
     "risala_fonts": "content",
     "risala_platform": "platform",
+    "risala_files": "platform/files",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)

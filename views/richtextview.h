@@ -27,7 +27,8 @@ public:
     // or when it holds more than the layout can take (rtf/layoutbounds.h), keeping the
     // document it had.
     void loadFromFile(const QString &path);
-    // The same for a document's bytes already read (a staged file the store read back).
+    // The same for a document's bytes already read (a staged chapter, as the staging
+    // helper read it back from the staging directory).
     void loadFromBytes(const QByteArray &bytes);
 
     QString text() const;            // the document's raw text

@@ -13,7 +13,7 @@
 // indents are pixels that Qt's layout leaves unscaled. The caret and the selection stay
 // where they are, and in view. The size lasts as long as the view; nothing is saved.
 // A view that replaces its document carries the layout resolution over to the new one
-// (RichTextView::loadFromFile does); a view that refills its document keeps it anyway.
+// (RichTextView does at every load); a view that refills its document keeps it anyway.
 
 #include <QList>
 #include <QObject>

@@ -11,7 +11,7 @@ import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "lib"))
-from desktop import Program  # noqa: E402
+from desktop import Program, rect  # noqa: E402
 
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
 binary = os.path.join(build, "bin", "risala")
@@ -28,6 +28,12 @@ def shot(p, name, window):
     print("wrote", os.path.relpath(path, ROOT))
 
 
+def list_row(window, row):
+    """The height within the window of the middle of a list row (13 px rows from the
+    top of the window's ListBox1)."""
+    return rect(window, "ListBox1")[1] + row * 13 + 6
+
+
 def main():
     p = Program(binary)
     p.wait_shown("splash")
@@ -36,39 +42,39 @@ def main():
     p.wait_hidden("splash", timeout=10)
     shot(p, "main", "main")
     # Reader on chapter 9.
-    p.click("main", 560, 80)
+    p.click_zone("main", "Label4")
     p.wait_shown("book")
-    p.click("book", 400, 57 + 8 * 13 + 6)
+    p.click("book", 400, list_row("book", 8))
     shot(p, "reader", "book")
-    p.click("book", 742, 579)
+    p.click_zone("book", "Label3")
     p.wait_hidden("book")
     # Search for a Latin word found in several chapters, then open the third row.
-    p.click("main", 560, 160)
+    p.click_zone("main", "Label5")
     p.wait_shown("search")
-    p.click("search", 280, 40)
+    p.click_zone("search", "Edit1")
     p.keys("alt+shift")
     p.type("Internet")
     p.keys("Return")
     time.sleep(0.8)
     shot(p, "search", "search")
-    p.click("search", 300, 74 + 2 * 13 + 6, repeat=2)
+    p.click("search", 300, list_row("search", 2), repeat=2)
     p.wait_shown("book")
     shot(p, "reader-on-hit", "book")
-    p.click("book", 742, 579)
+    p.click_zone("book", "Label3")
     p.wait_hidden("book")
-    p.click("search", 622, 16)
+    p.click_zone("search", "Label1")
     p.wait_hidden("search")
     # The first information page.
-    p.click("main", 560, 240)
+    p.click_zone("main", "Label6")
     p.wait_shown("html")
     shot(p, "page", "html")
-    p.click("html", 728, 579)
+    p.click_zone("html", "Label3")
     p.wait_hidden("html")
     p.stop()
     # The menu at twice the scale.
     p = Program(binary, env={"QT_SCALE_FACTOR": "2"}, scale=2)
     p.wait_shown("splash")
-    p.click("splash", 275, 157)
+    p.click_zone("splash", "Image1")
     p.wait_shown("main")
     shot(p, "main-200", "main")
     p.stop()

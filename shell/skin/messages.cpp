@@ -6,6 +6,9 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QTimer>
+
+#include <utility>
 
 namespace risala {
 
@@ -30,6 +33,24 @@ QString errorBoxText(const QString &message)
     if (!message.isEmpty() && message.back().unicode() > u'.')
         return message + QLatin1Char('.');
     return message;
+}
+
+static MessageBoxAnswer &boxAnswer()
+{
+    static MessageBoxAnswer answer;
+    return answer;
+}
+
+MessageBoxAnswer answerMessageBoxesWith(MessageBoxAnswer answer)
+{
+    return std::exchange(boxAnswer(), std::move(answer));
+}
+
+// The answer runs from the box's own loop, once the box is up.
+static void answerOnceUp(QMessageBox &box)
+{
+    if (boxAnswer())
+        QTimer::singleShot(0, &box, [&box, answer = boxAnswer()] { answer(box); });
 }
 
 static QWidget *messageParent()
@@ -60,6 +81,7 @@ static void showBox(QMessageBox::Icon icon, const QString &text)
     // The box sizes itself to its layout when shown; a spacer across it sets the floor.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
         grid->addItem(new QSpacerItem(widthForCaption(box), 0), grid->rowCount(), 0, 1, grid->columnCount());
+    answerOnceUp(box);
     box.exec();
 }
 

@@ -3,6 +3,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QMessageBox;
+
 namespace risala {
 
 // The program file's name up to its first dot, every letter after the first in lower case.
@@ -18,5 +22,11 @@ QString errorBoxText(const QString &message);
 void showInformation(const QString &text);
 // A modal box with an error icon and one OK button, text by errorBoxText().
 void showError(const QString &message);
+
+// For runs nobody attends (tests, benchmarks): while an answer is set, every box, once up
+// in its own modal loop, is handed to it to read and close. Returns the answer it replaces,
+// so that a caller can put that one back.
+using MessageBoxAnswer = std::function<void(QMessageBox &box)>;
+MessageBoxAnswer answerMessageBoxesWith(MessageBoxAnswer answer);
 
 } // namespace risala

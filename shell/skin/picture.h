@@ -35,7 +35,6 @@ public:
     bool stretch() const { return m_stretch; }
     void setStretch(bool on);
 
-    QSize naturalSize() const { return m_size; }
     // The whole picture decoded; throws (once) when its data is damaged, and is null
     // from then on.
     QImage image();

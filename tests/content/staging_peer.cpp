@@ -1,10 +1,11 @@
 // Another running copy of the program, as far as the staging files go.
-//   staging_peer CHAPTER COUNT  COUNT times: take the staging lock, stage the chapter,
-//                               read the file back and delete it, as the reader does.
+//   staging_peer CHAPTER COUNT  COUNT times: stage the chapter, read the file back and
+//                               delete it under the staging lock, as the reader does.
 //                               Exits 0 when every read equalled the chapter's document,
 //                               1 at the first that did not, 2 on an error.
-//   staging_peer hold SECONDS   takes the staging lock, prints "held" once it has it and
-//                               keeps it for SECONDS (or until it is killed).
+//   staging_peer hold SECONDS   opens a staging session (the lock a search holds), prints
+//                               "held" once it has it and keeps it for SECONDS (or until
+//                               it is killed).
 //   staging_peer where          stages chapter 1 twice through the staging helper and
 //                               prints the staging directory; exits 0 when both loads
 //                               equalled the chapter and both went to that directory.
@@ -25,7 +26,7 @@ namespace {
 int holdLock(int seconds)
 {
     ensureStagingDir();
-    const StagingLock lock;
+    const StagingSession session;
     std::printf("held\n");
     std::fflush(stdout);
     QThread::sleep(static_cast<unsigned long>(seconds));
@@ -55,13 +56,14 @@ int stageRepeatedly(int chapter, int count)
     const QByteArray expected = test::readFile(test::chapterSource(chapter));
     for (int i = 0; i < count; ++i) {
         ensureStagingDir();
-        const StagingLock lock;
-        const QString path = ContentStore::instance().stageChapter(chapter);
-        if (test::readFile(path) != expected) {
+        QByteArray loaded;
+        stageChapterAndLoad(
+            ContentStore::instance(), chapter, [&](const QString &, const QByteArray &bytes) { loaded = bytes; },
+            AfterLoad::Delete);
+        if (loaded != expected) {
             std::fprintf(stderr, "chapter %d: torn file at staging %d\n", chapter, i + 1);
             return 1;
         }
-        QFile::remove(path);
     }
     return 0;
 }

@@ -83,7 +83,7 @@ static void documentTable()
 
 static QString stage(const ContentStore &store, bool chapter, int n)
 {
-    return chapter ? store.stageChapter(n) : store.stagePage(n);
+    return stageAndKeep(store, chapter, n);
 }
 
 void TestContentStore::stagesEveryDocument_data()
@@ -182,7 +182,7 @@ void TestContentStore::largeChapterInflatesInPieces()
             document += char(random.bounded(256));
     }
     m_blobs.replace(QStringLiteral("rtf"), QStringLiteral("trial9"), compressed(document));
-    QCOMPARE(readFile(m_store.stageChapter(9)), document);
+    QCOMPARE(readFile(stageAndKeep(m_store, true, 9)), document);
 }
 
 void TestContentStore::bytesAfterTheStreamAreIgnored()
@@ -190,7 +190,7 @@ void TestContentStore::bytesAfterTheStreamAreIgnored()
     const QByteArray blob = *ResourceBlobSource().find(QStringLiteral("rtf"), QStringLiteral("trial2"));
     m_blobs.replace(QStringLiteral("rtf"), QStringLiteral("trial2"),
                     blob + "not a stream" + compressed("a second stream"));
-    QCOMPARE(readFile(m_store.stageChapter(2)), readFile(chapterSource(2)));
+    QCOMPARE(readFile(stageAndKeep(m_store, true, 2)), readFile(chapterSource(2)));
 }
 
 void TestContentStore::damagedChapter_data()
@@ -220,10 +220,10 @@ void TestContentStore::damagedChapter()
     m_blobs.replace(QStringLiteral("rtf"), QStringLiteral("trial5"), damaged);
     const qsizetype descriptors = openDescriptorCount();
 
-    QCOMPARE(errorOf([&] { m_store.stageChapter(5); }), QStringLiteral("error"));
+    QCOMPARE(errorOf([&] { stageAndKeep(m_store, true, 5); }), QStringLiteral("error"));
     QCOMPARE(openDescriptorCount(), descriptors);
 
-    QCOMPARE(readFile(ContentStore::instance().stageChapter(5)), readFile(chapterSource(5)));
+    QCOMPARE(readFile(stageAndKeep(ContentStore::instance(), true, 5)), readFile(chapterSource(5)));
 }
 
 void TestContentStore::missingBlob_data()

@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,19 +28,6 @@ void startPeer(QProcess &peer, int chapter, int count)
 {
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     peer.start(QStringLiteral(STAGING_PEER), {QString::number(chapter), QString::number(count)});
-}
-
-// Another copy that takes the staging lock and keeps it for `seconds`; true once it has it.
-bool startLockHolder(QProcess &peer, int seconds)
-{
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral(STAGING_PEER), {QStringLiteral("hold"), QString::number(seconds)});
-    QElapsedTimer clock;
-    clock.start();
-    while (!peer.canReadLine() && clock.elapsed() < 30000)
-        if (!peer.waitForReadyRead(1000) && peer.state() == QProcess::NotRunning)
-            return false;
-    return peer.readLine().trimmed() == "held";
 }
 
 // The program's blobs; the first lookup after strikeOnce() runs the given change first,
@@ -81,8 +67,8 @@ private slots:
     void createsPrivateDirectory();
     void unsafeDirectoryIsRefused_data();
     void unsafeDirectoryIsRefused();
-    void emptyRuntimeLocationGivesPrivateDirectory_data();
-    void emptyRuntimeLocationGivesPrivateDirectory();
+    void fallbackIsOneDirectoryPerUser_data();
+    void fallbackIsOneDirectoryPerUser();
     void whateverIsAtTheNameIsReplaced_data();
     void whateverIsAtTheNameIsReplaced();
     void loadAndDeleteStayInTheCheckedDirectory_data();
@@ -140,8 +126,8 @@ void TestStagingDirectory::createsPrivateDirectory()
 
     testFirst ? ensureStagingDirIfMissing() : ensureStagingDir();
     QCOMPARE(permissionsOf(stagingDirectory()), present ? mode_t(0755) : mode_t(0700));
-    QCOMPARE(readFile(ContentStore::instance().stageChapter(1)), readFile(chapterSource(1)));
-    QCOMPARE(readFile(ContentStore::instance().stagePage(3)), readFile(pageSource(3)));
+    QCOMPARE(readFile(stageAndKeep(ContentStore::instance(), true, 1)), readFile(chapterSource(1)));
+    QCOMPARE(readFile(stageAndKeep(ContentStore::instance(), false, 3)), readFile(pageSource(3)));
     QCOMPARE(permissionsOf(stagingFilePath(QStringLiteral("5.rtf"))), mode_t(0600));
     QCOMPARE(permissionsOf(stagingFilePath(QStringLiteral("3.htm"))), mode_t(0600));
 }
@@ -177,9 +163,8 @@ void TestStagingDirectory::unsafeDirectoryIsRefused()
 
     ensureStagingDir();
     ensureStagingDirIfMissing();
-    const StagingLock lock;
-    QCOMPARE(errorOf([] { ContentStore::instance().stageChapter(1); }), cannotCreate(QStringLiteral("5.rtf")));
-    QCOMPARE(errorOf([] { ContentStore::instance().stagePage(2); }), cannotCreate(QStringLiteral("2.htm")));
+    QCOMPARE(errorOf([] { stageAndKeep(ContentStore::instance(), true, 1); }), cannotCreate(QStringLiteral("5.rtf")));
+    QCOMPARE(errorOf([] { stageAndKeep(ContentStore::instance(), false, 2); }), cannotCreate(QStringLiteral("2.htm")));
     QVERIFY(QDir(m_outside.path()).isEmpty());
 }
 
@@ -189,63 +174,101 @@ void TestStagingDirectory::replaceStagingDirByLink()
     QVERIFY(QFile::link(m_outside.path(), stagingDirectory()));
 }
 
-void TestStagingDirectory::emptyRuntimeLocationGivesPrivateDirectory_data()
+void TestStagingDirectory::fallbackIsOneDirectoryPerUser_data()
 {
-    QTest::addColumn<QString>("inPlace");
-    QTest::newRow("another user's directory") << "owner";
-    QTest::newRow("link to a directory") << "link";
-    QTest::newRow("regular file") << "file";
-    QTest::newRow("writable by others") << "0777";
+    QTest::addColumn<QString>("runtime");      // what XDG_RUNTIME_DIR names
+    QTest::addColumn<QString>("tmpdir");       // what TMPDIR names
+    QTest::addColumn<bool>("nameTaken");       // another user holds <tmp>/risala-<uid>
+    QTest::newRow("no runtime directory") << "unset" << "directory" << false;
+    QTest::newRow("runtime directory writable by others") << "0777" << "directory" << false;
+    QTest::newRow("runtime directory is a link") << "link" << "directory" << false;
+    QTest::newRow("runtime directory of another user") << "owner" << "directory" << false;
+    QTest::newRow("the fallback's name taken by another user") << "unset" << "directory" << true;
+    QTest::newRow("TMPDIR names nothing") << "unset" << "missing" << false;
+    QTest::newRow("TMPDIR names a file") << "unset" << "file" << false;
 }
 
-// With no runtime directory set, Qt falls back to <TMPDIR>/runtime-<user>, which anyone
-// can make first; then it gives no location at all. The program stages into a private
-// directory of its own in the temporary directory instead, for the rest of the run.
-void TestStagingDirectory::emptyRuntimeLocationGivesPrivateDirectory()
+// Without a private runtime directory, every run stages into the same directory of the
+// user's own in the temporary directory, <TMPDIR>/risala-<uid> (mode 0700), made only
+// once; only when another user holds that name does a run make one of its own. A TMPDIR
+// that names no directory counts as unset, and nothing is ever made at the root.
+void TestStagingDirectory::fallbackIsOneDirectoryPerUser()
 {
-    QFETCH(QString, inPlace);
+    QFETCH(QString, runtime);
+    QFETCH(QString, tmpdir);
+    QFETCH(bool, nameTaken);
+    if ((runtime == QLatin1String("owner") || nameTaken) && ::geteuid() != 0)
+        QSKIP("giving a directory to another user needs root");
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
-    const passwd *user = ::getpwuid(::geteuid());
-    QVERIFY(user);
-    const QString fallback = tmp.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name));
-    const QByteArray fallbackName = QFile::encodeName(fallback);
-    if (inPlace == QLatin1String("owner")) {
-        if (::geteuid() != 0)
-            QSKIP("giving a directory to another user needs root");
-        QVERIFY(QDir().mkdir(fallback));
-        QVERIFY(::chown(fallbackName.constData(), 65534, 65534) == 0);
-    } else if (inPlace == QLatin1String("link")) {
-        QVERIFY(QFile::link(m_outside.path(), fallback));
-    } else if (inPlace == QLatin1String("file")) {
-        QVERIFY(writeFile(fallback, "not a directory"));
-    } else {
-        QVERIFY(QDir().mkdir(fallback));
-        QVERIFY(::chmod(fallbackName.constData(), 0777) == 0);
-    }
-    const bool rootEntryThere = QFileInfo(QStringLiteral("/risala")).exists();
+    const QString uid = QString::number(::geteuid());
+    const QString base = tmpdir == QLatin1String("directory") ? tmp.path() : QStringLiteral("/tmp");
+    const QString perUser = base + QStringLiteral("/risala-") + uid;
+    // A directory this test makes in the machine's /tmp goes again at its end.
+    const bool perUserThere = QFileInfo::exists(perUser);
+    const auto cleanUp = qScopeGuard([&] {
+        if (!perUserThere && base == QLatin1String("/tmp"))
+            QDir(perUser).removeRecursively();
+    });
 
-    QProcess peer;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    env.insert(QStringLiteral("TMPDIR"), tmp.path());
-    peer.setProcessEnvironment(env);
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral(STAGING_PEER), {QStringLiteral("where")});
-    QVERIFY(peer.waitForFinished(30000));
-    const QString used = QString::fromLocal8Bit(peer.readAllStandardOutput()).trimmed();
-    if (!rootEntryThere && QFileInfo(QStringLiteral("/risala")).exists())
-        QDir(QStringLiteral("/risala")).removeRecursively();   // what the old fallback made
-    QCOMPARE(peer.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(peer.exitCode(), 0);
+    const QString xdg = tmp.filePath(QStringLiteral("xdg"));
+    const QByteArray xdgName = QFile::encodeName(xdg);
+    if (runtime == QLatin1String("unset")) {
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    } else {
+        if (runtime == QLatin1String("link")) {
+            QVERIFY(QFile::link(m_outside.path(), xdg));
+        } else {
+            QVERIFY(QDir().mkdir(xdg));
+            if (runtime == QLatin1String("owner"))
+                QVERIFY(::chown(xdgName.constData(), 65534, 65534) == 0 && ::chmod(xdgName.constData(), 0700) == 0);
+            else
+                QVERIFY(::chmod(xdgName.constData(), 0777) == 0);
+        }
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), xdg);
+    }
+    if (tmpdir == QLatin1String("missing")) {
+        env.insert(QStringLiteral("TMPDIR"), tmp.filePath(QStringLiteral("missing")));
+    } else if (tmpdir == QLatin1String("file")) {
+        QVERIFY(writeFile(tmp.filePath(QStringLiteral("file")), "not a directory"));
+        env.insert(QStringLiteral("TMPDIR"), tmp.filePath(QStringLiteral("file")));
+    } else {
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    }
+    if (nameTaken) {
+        QVERIFY(QDir().mkdir(perUser));
+        QVERIFY(::chown(QFile::encodeName(perUser).constData(), 65534, 65534) == 0);
+    }
+    const QStringList atRoot = QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
 
-    QVERIFY2(used.startsWith(tmp.path() + QLatin1Char('/')), qPrintable(used));
-    QVERIFY(!used.startsWith(fallback));
-    struct stat info {};
-    QVERIFY(::lstat(QFile::encodeName(used).constData(), &info) == 0);
-    QVERIFY(S_ISDIR(info.st_mode));
-    QCOMPARE(info.st_mode & 07777, mode_t(0700));
-    QCOMPARE(info.st_uid, ::geteuid());
+    // Two runs, one after the other.
+    QStringList used;
+    for (int run = 0; run < 2; ++run) {
+        QProcess peer;
+        peer.setProcessEnvironment(env);
+        peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        peer.start(QStringLiteral(STAGING_PEER), {QStringLiteral("where")});
+        QVERIFY(peer.waitForFinished(30000));
+        QCOMPARE(peer.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(peer.exitCode(), 0);
+        used.append(QString::fromLocal8Bit(peer.readAllStandardOutput()).trimmed());
+    }
+    const QStringList atRootAfter = QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    QCOMPARE(atRootAfter, atRoot);
+
+    QVERIFY2(used[0].startsWith(base + QLatin1Char('/')), qPrintable(used[0]));
+    if (nameTaken) {
+        QVERIFY2(used[0] != perUser && used[0].startsWith(base + QStringLiteral("/risala-")), qPrintable(used[0]));
+    } else {
+        QCOMPARE(used[0], perUser);
+        QCOMPARE(used[1], perUser);
+        struct stat info {};
+        QVERIFY(::lstat(QFile::encodeName(perUser).constData(), &info) == 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(info.st_mode & 07777, mode_t(0700));
+        QCOMPARE(info.st_uid, ::geteuid());
+    }
     QVERIFY(QDir(m_outside.path()).isEmpty());
 }
 
@@ -286,7 +309,7 @@ void TestStagingDirectory::whateverIsAtTheNameIsReplaced()
 
     QString path;
     QCOMPARE(errorOf([&] {
-                 path = chapter ? ContentStore::instance().stageChapter(4) : ContentStore::instance().stagePage(1);
+                 path = stageAndKeep(ContentStore::instance(), chapter, chapter ? 4 : 1);
              }),
              QString());
     QCOMPARE(path, staged);
@@ -333,10 +356,12 @@ void TestStagingDirectory::loadAndDeleteStayInTheCheckedDirectory()
 
     QByteArray loaded;
     const auto load = [&](const QString &, const QByteArray &bytes) { loaded = bytes; };
+    const auto loadPage = [&](const QString &path, const QByteArray &bytes,
+                              const std::shared_ptr<const platform::FileDescriptor> &) { load(path, bytes); };
     std::optional<StagedEntry> staged;
     QCOMPARE(errorOf([&] {
                  staged.emplace(chapter ? stageChapterAndLoad(store, 4, load, after)
-                                        : stagePageAndLoad(store, 1, load, after));
+                                        : stagePageAndLoad(store, 1, loadPage, after));
              }),
              QString());
     QCOMPARE(loaded, documentOf(chapter, chapter ? 4 : 1));
@@ -410,17 +435,16 @@ void TestStagingDirectory::lockThatCannotBeTakenFails()
     QVERIFY(loaded);
 }
 
-// While this process holds the lock, another copy's staging waits for it. A lock
-// taken inside a held one neither waits for itself nor lets go of the outer one.
+// While this process stages (here a session, as a search holds it), another copy's
+// staging waits for it. A staging inside the session neither waits for itself nor
+// lets go of the session's lock.
 void TestStagingDirectory::lockMakesAnotherCopyWait()
 {
     ensureStagingDir();
     QProcess peer;
     {
-        const StagingLock outer;
-        {
-            const StagingLock inner;
-        }
+        StagingSession outer;
+        QCOMPARE(errorOf([] { stageAndKeep(ContentStore::instance(), true, 1); }), QString());
         startPeer(peer, 2, 1);
         QVERIFY(peer.waitForStarted());
         QVERIFY(!peer.waitForFinished(500));

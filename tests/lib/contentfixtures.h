@@ -4,11 +4,14 @@
 // replace or drop single blobs, and a file size limit that stands in for a full disk.
 
 #include "content/staging.h"
+#include "tests/lib/files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -17,20 +20,6 @@
 #include <sys/resource.h>
 
 namespace risala::test {
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 inline QString chapterSource(int n)
 {
@@ -84,6 +73,19 @@ private:
     QHash<QString, std::optional<QByteArray>> m_changed;
 };
 
+// Stages chapter n (or page n) as the program does, through the staging helper, and
+// keeps the file; returns its path. Throws as the staging does.
+inline QString stageAndKeep(const ContentStore &store, bool chapter, int n)
+{
+    if (chapter)
+        return stageChapterAndLoad(store, n, [](const QString &, const QByteArray &) {}, AfterLoad::Keep).path();
+    return stagePageAndLoad(
+               store, n,
+               [](const QString &, const QByteArray &, const std::shared_ptr<const platform::FileDescriptor> &) {},
+               AfterLoad::Keep)
+        .path();
+}
+
 // The message a staging throws, or an empty string when it succeeds.
 inline QString errorOf(const std::function<void()> &staging)
 {
@@ -124,6 +126,22 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = SIG_DFL;
 };
+
+#ifdef STAGING_PEER
+// Another running copy that takes the staging lock and keeps it for `seconds` (or
+// until it is killed); true once it has it.
+inline bool startLockHolder(QProcess &peer, int seconds)
+{
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral(STAGING_PEER), {QStringLiteral("hold"), QString::number(seconds)});
+    QElapsedTimer clock;
+    clock.start();
+    while (!peer.canReadLine() && clock.elapsed() < 30000)
+        if (!peer.waitForReadyRead(1000) && peer.state() == QProcess::NotRunning)
+            return false;
+    return peer.readLine().trimmed() == "held";
+}
+#endif
 
 // Counts this process's open descriptors, to see that a failed staging released all.
 inline qsizetype openDescriptorCount()

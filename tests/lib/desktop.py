@@ -9,6 +9,7 @@ import os
 import subprocess
 import tempfile
 import time
+import xml.etree.ElementTree as ElementTree
 
 ROLES = {
     "Tsplashf": "splash",
@@ -26,6 +27,65 @@ SIZES = {
     "search": (640, 251),
     "html": (800, 600),
 }
+
+
+SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+# Each window's layout, the .ui file the program is built from.
+LAYOUTS = {
+    "splash": "shell/splash.ui",
+    "main": "shell/main.ui",
+    "book": "reader/book.ui",
+    "search": "search/search.ui",
+    "html": "pages/html.ui",
+}
+
+_layouts = {}
+
+
+def layout(window):
+    """The controls of a window that take room on it, as its layout places them: a list
+    of (name, (x, y, w, h)) in the layout's order, a later control over an earlier one."""
+    if window not in _layouts:
+        root = ElementTree.parse(os.path.join(SOURCE_DIR, LAYOUTS[window])).getroot()
+        controls = []
+        for widget in root.find("widget").findall("widget"):
+            box = widget.find("property[@name='geometry']/rect")
+            if box is None:
+                continue   # a timer: nothing on screen
+            controls.append((widget.get("name"),
+                             tuple(int(box.find(edge).text) for edge in ("x", "y", "width", "height"))))
+        _layouts[window] = controls
+    return _layouts[window]
+
+
+def rect(window, control):
+    """A control's rectangle in its window (x, y, w, h), as the layout places it."""
+    for name, box in layout(window):
+        if name == control:
+            return box
+    raise KeyError("%s has no control %s" % (window, control))
+
+
+def centre(box):
+    """The middle of a rectangle (x, y, w, h), rounded down."""
+    x, y, w, h = box
+    return x + w // 2, y + h // 2
+
+
+def zone_centre(window, zone):
+    """The middle of the part of a zone that takes the pointer: its rectangle without the
+    strips at its left and right that controls over it cover from top to bottom."""
+    names = [name for name, _ in layout(window)]
+    x, y, w, h = rect(window, zone)
+    for _, (ox, oy, ow, oh) in layout(window)[names.index(zone) + 1:]:
+        if oy > y or oy + oh < y + h:
+            continue
+        if ox <= x < ox + ow:
+            w, x = w - (ox + ow - x), ox + ow
+        elif ox < x + w <= ox + ow:
+            w = ox - x
+    return centre((x, y, w, h))
 
 
 def run(*args):
@@ -156,6 +216,18 @@ class Program:
         before = self.elapsed()
         run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
         return before
+
+    def click_zone(self, name, zone, button=1, repeat=1):
+        """Clicks at the middle of a zone or control of the window, as its layout places
+        it (zone_centre); returns the time just before the click was sent."""
+        return self.click(name, *zone_centre(name, zone), button=button, repeat=repeat)
+
+    def skip_to_menu(self, timeout=20.0):
+        """Waits for the splash, skips it with a click on its picture and waits for the
+        main menu."""
+        self.wait_shown("splash")
+        self.click_zone("splash", "Image1")
+        self.wait_shown("main", timeout)
 
     def move(self, name, x, y):
         w = self.window(name)

@@ -117,18 +117,25 @@ void TestBookSearch::findsEveryOccurrence()
 void TestBookSearch::fullTableStopsTheWalk_data()
 {
     QTest::addColumn<QList<int>>("perChapter");   // occurrences of "x" in chapters 1..9
-    QTest::addColumn<int>("lastChapter");         // chapter of the 1000th entry, still staged
-    QTest::addColumn<bool>("full");
-    QTest::newRow("1200 over chapters 2 and 4") << QList<int>{0, 700, 0, 500, 0, 0, 0, 0, 0} << 4 << true;
-    QTest::newRow("1000 ending chapter 3") << QList<int>{0, 0, 1000, 0, 0, 0, 0, 300, 0} << 3 << true;
-    QTest::newRow("1000 ending the book") << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 1000} << 9 << false;
-    QTest::newRow("999") << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 999} << 9 << false;
+    QTest::addColumn<int>("lastHitChapter");      // chapter of the last entry written
+    QTest::addColumn<int>("stagedChapter");       // the last chapter staged, still in 5.rtf
+    QTest::addColumn<bool>("full");               // a hit was left out
+    QTest::newRow("1200 over chapters 2 and 4") << QList<int>{0, 700, 0, 500, 0, 0, 0, 0, 0} << 4 << 4 << true;
+    QTest::newRow("1001 in chapter 3") << QList<int>{0, 0, 1001, 0, 0, 0, 0, 0, 0} << 3 << 3 << true;
+    QTest::newRow("1000 ending chapter 3, one more in 8")
+        << QList<int>{0, 0, 1000, 0, 0, 0, 0, 1, 0} << 3 << 8 << true;
+    QTest::newRow("exactly 1000, all in chapter 3") << QList<int>{0, 0, 1000, 0, 0, 0, 0, 0, 0} << 3 << 9 << false;
+    QTest::newRow("1000 ending the book") << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 1000} << 9 << 9 << false;
+    QTest::newRow("999") << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 999} << 9 << 9 << false;
 }
 
+// The table holds 1000 hits; the search says it is full only when a hit was left out,
+// so after the 1000th it looks on only until it finds one more.
 void TestBookSearch::fullTableStopsTheWalk()
 {
     QFETCH(QList<int>, perChapter);
-    QFETCH(int, lastChapter);
+    QFETCH(int, lastHitChapter);
+    QFETCH(int, stagedChapter);
     QFETCH(bool, full);
     for (int n = 0; n < 9; ++n)
         m_book.chapters[n] = QStringLiteral("فصل ") + repeated(QStringLiteral("x "), perChapter[n]);
@@ -137,10 +144,10 @@ void TestBookSearch::fullTableStopsTheWalk()
     QVERIFY(!outcome.failure);
     QCOMPARE(outcome.tableFull, full);
     QCOMPARE(outcome.count, std::min<int>(1000, std::accumulate(perChapter.begin(), perChapter.end(), 0)));
-    QCOMPARE(m_hits[outcome.count - 1].chapter, lastChapter);
-    QCOMPARE(m_book.looked.last(), QStringLiteral("trial%1").arg(lastChapter));
+    QCOMPARE(m_hits[outcome.count - 1].chapter, lastHitChapter);
+    QCOMPARE(m_book.looked.last(), QStringLiteral("trial%1").arg(stagedChapter));
     QCOMPARE(readFile(stagingFilePath(QStringLiteral("5.rtf"))),
-             FixtureBook::rtfDocument(m_book.chapters[lastChapter - 1]));
+             FixtureBook::rtfDocument(m_book.chapters[stagedChapter - 1]));
 }
 
 void TestBookSearch::emptyQueryStagesNothing()

@@ -3,7 +3,9 @@
 
 #include "content/fonts/fonts.h"
 #include "content/staging.h"
+#include "tests/lib/contentfixtures.h"
 #include "tests/lib/laidoutsizes.h"
+#include "tests/lib/modal.h"
 #include "tests/lib/pagelinks.h"
 #include "pages/html.h"
 #include "views/textzoom.h"
@@ -56,10 +58,8 @@ WhileOpen openAndClose(int n, const std::function<void()> &meanwhile = {})
 {
     WhileOpen seen;
     QSignalSpy built(htmlf->WebBrowser1, &PageView::pageShown);
-    QTimer closer;
-    closer.setSingleShot(true);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        seen.shown = QApplication::activeModalWidget() == htmlf;
+    test::whileModal([n] { htmlf->openPage(n); }, [&](QWidget *modal) {
+        seen.shown = modal == htmlf;
         if (built.isEmpty())
             built.wait();
         seen.text = htmlf->WebBrowser1->toPlainText().simplified();
@@ -68,9 +68,42 @@ WhileOpen openAndClose(int n, const std::function<void()> &meanwhile = {})
             meanwhile();
         htmlf->close();
     });
-    closer.start(0);
-    htmlf->openPage(n);
     return seen;
+}
+
+// The program's pages, with page 1 replaced by one that shows the picture "red.png"
+// beside it; the lookup of that page first runs the given change, so that it happens
+// while the page is staged.
+class PictureBlobs : public BlobSource {
+public:
+    std::function<void()> duringStaging;
+    std::optional<QByteArray> find(const QString &type, const QString &name) const override
+    {
+        if (type != QLatin1String("htm") || name != QLatin1String("first1"))
+            return m_real.find(type, name);
+        if (duringStaging)
+            duringStaging();
+        return QByteArray("<html><body><p><img src=\"red.png\" width=\"120\" height=\"120\"></p></body></html>");
+    }
+
+private:
+    ResourceBlobSource m_real;
+};
+
+bool writeRedPicture(const QString &path)
+{
+    QImage red(120, 120, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    return red.save(path, "PNG");
+}
+
+int redPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == qRgb(255, 0, 0);
+    return count;
 }
 
 } // namespace
@@ -193,6 +226,75 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, htmlf->openPage(4));
         QVERIFY(!shown);
         QVERIFY(!htmlf->isVisible());
+    }
+
+    void picturesComeFromTheStagingDirectory_data()
+    {
+        QTest::addColumn<bool>("swapped");
+        QTest::newRow("picture beside the staged page") << false;
+        QTest::newRow("folder swapped for a link to another folder with the picture") << true;
+    }
+
+    // A page's pictures are read from the staging directory as it was checked when
+    // the page was staged, even when a link to another folder takes that directory's
+    // name meanwhile: nothing from the other folder is drawn.
+    void picturesComeFromTheStagingDirectory()
+    {
+        QFETCH(bool, swapped);
+        const QString staging = stagingDirectory();
+        const QString moved = m_runtime.filePath(QStringLiteral("moved"));
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        ensureStagingDir();
+        QVERIFY(writeRedPicture((swapped ? other.path() : staging) + QStringLiteral("/red.png")));
+        PictureBlobs blobs;
+        if (swapped) {
+            blobs.duringStaging = [&] {
+                QVERIFY(QDir().rename(staging, moved));
+                QVERIFY(QFile::link(other.path(), staging));
+            };
+        }
+        ContentStore::setInstanceBlobs(&blobs);
+        int red = -1;
+        openAndClose(1, [&] { red = redPixels(htmlf->WebBrowser1->viewport()->grab().toImage()); });
+        ContentStore::setInstanceBlobs(nullptr);
+        if (swapped) {
+            QVERIFY(QFile::remove(staging));
+            QVERIFY(QDir().rename(moved, staging));
+        }
+        QFile::remove(staging + QStringLiteral("/red.png"));
+        if (swapped)
+            QCOMPARE(red, 0);
+        else
+            QVERIFY2(red > 100 * 100, qPrintable(QString::number(red)));
+    }
+
+    // The page file is deleted after the window closes only when the staging lock can
+    // be had at once: while another copy holds it, the file stays and nothing is said.
+    void closingWhileAnotherCopyHoldsTheLockLeavesThePage()
+    {
+        QProcess holder;
+        bool held = false;
+        QElapsedTimer closing;
+        QString error;
+        try {
+            openAndClose(2, [&] {
+                held = test::startLockHolder(holder, 60);
+                closing.start();
+            });
+        } catch (const std::runtime_error &failure) {
+            error = QString::fromUtf8(failure.what());
+        }
+        const qint64 waited = closing.elapsed();
+        holder.kill();
+        holder.waitForFinished();
+        QVERIFY(held);
+        QCOMPARE(error, QString());
+        // Waiting would take the lock's whole bound of three seconds.
+        QVERIFY2(waited < 2500, qPrintable(QString::number(waited)));
+        const QString page = stagingFilePath(QStringLiteral("2.htm"));
+        QVERIFY(QFile::exists(page));
+        QFile::remove(page);
     }
 
 private:

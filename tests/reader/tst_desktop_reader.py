@@ -10,7 +10,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "lib"))
-from desktop import Program, move_pointer, run  # noqa: E402
+from desktop import Program, centre, move_pointer, rect, run  # noqa: E402
 
 BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/risala"
 RTFCAT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/rtfcat"
@@ -18,10 +18,9 @@ SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
 SLACK = 8.0
 
 # The reader's controls (window coordinates).
-LIST = (44, 57, 713, 112)
-VIEW = (45, 243, 711, 308)
-FIND_BOX = (569, 194, 141, 25)
-BACK_ZONE = (710, 565, 65, 28)
+LIST = rect("book", "ListBox1")
+VIEW = rect("book", "RichEdit1")
+FIND_BOX = rect("book", "Edit1")
 ITEM_HEIGHT = 13
 
 # Physical keys of the Arabic (101) layout, unshifted, by the Latin key a US desktop
@@ -29,10 +28,6 @@ ITEM_HEIGHT = 13
 ARABIC_KEYS = dict(zip(
     "ضصثقفغعهخحجدشسيبلاتنمكطئءؤرىةوزظذ",
     "qwertyuiop[]asdfghjkl;'zxcvnm,./`"))
-
-
-def centre(rect):
-    return rect[0] + rect[2] // 2, rect[1] + rect[3] // 2
 
 
 def clipboard(target="text/plain"):
@@ -50,9 +45,7 @@ class Reader(unittest.TestCase):
     def setUp(self):
         self.clipboard_owners = []
         self.p = Program(BINARY)
-        self.p.wait_shown("splash")
-        self.p.click("splash", 275, 157)
-        self.p.wait_shown("main", timeout=SLACK)
+        self.p.skip_to_menu(timeout=SLACK)
 
     def tearDown(self):
         self.p.stop()
@@ -71,7 +64,7 @@ class Reader(unittest.TestCase):
 
     def open_reader(self):
         # The Contents zone of the menu.
-        self.p.click("main", 496 + 64, 56 + 24)
+        self.p.click_zone("main", "Label4")
         self.p.wait_shown("book", timeout=SLACK)
         time.sleep(0.3)
 
@@ -250,10 +243,10 @@ class Reader(unittest.TestCase):
         # The skip click leaves the splash shown under the menu for a while.
         self.assertFalse(splash_above())
         self.open_reader()
-        self.p.click("book", *centre(BACK_ZONE))
+        self.p.click_zone("book", "Label3")
         self.p.wait_hidden("book", timeout=SLACK)
         # The menu's close zone: the farewell shows the splash once more.
-        self.p.click("main", 604 + 16, 5 + 12)
+        self.p.click_zone("main", "Label9")
         self.p.wait_for(lambda: self.p.shown() == {"splash"}, timeout=SLACK)
         self.assertTrue(splash_above())
 

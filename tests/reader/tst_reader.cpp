@@ -242,7 +242,10 @@ private slots:
         searchf->hit_length = 4;
         // What opening the hit does before showing the reader.
         ensureStagingDir();
-        bookf->RichEdit1->loadFromFile(ContentStore::instance().stageChapter(2));
+        stageChapterAndLoad(
+            ContentStore::instance(), 2,
+            [](const QString &, const QByteArray &bytes) { bookf->RichEdit1->loadFromBytes(bytes); },
+            AfterLoad::Keep);
         bookf->RichEdit1->setSelStart(5);
         // Selecting the hit's title is no click: nothing is loaded.
         QCOMPARE(textChanges([] { bookf->show(); }), 0);
@@ -290,13 +293,13 @@ private slots:
         ensureStagingDir();
         QVERIFY(QDir().mkdir(staged));   // the staging file cannot be created
         {
-            BoxCatcher box;
+            AnsweredBoxes box;
             clickRow(bookf->ListBox1, 2);
             QVERIFY(box.waitSeen());
             QCOMPARE(box.text(), "Cannot create file " + staged + ".");
         }
         // Nothing retried, nothing loaded.
-        BoxCatcher noSecondBox;
+        AnsweredBoxes noSecondBox;
         QTest::qWait(100);
         QVERIFY(!noSecondBox.seen());
         QCOMPARE(bookf->RichEdit1->text(), marker);

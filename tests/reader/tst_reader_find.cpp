@@ -33,7 +33,7 @@ void clickFindZone()
 // Runs find next from the zone and returns the message it showed, if any.
 QString findNextMessage()
 {
-    BoxCatcher box;
+    AnsweredBoxes box;
     clickFindZone();
     return box.seen() ? box.text() : QString();
 }
@@ -134,7 +134,7 @@ private slots:
             const QSignalBlocker quiet(bookf->ListBox1);
             bookf->ListBox1->setCurrentRow(0);
         }
-        BoxCatcher noBox;
+        AnsweredBoxes noBox;
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(!noBox.seen());
         QCOMPARE(bookf->RichEdit1->selStart(), occurrences(patience).first());
@@ -148,7 +148,7 @@ private slots:
     void otherKeysFindNothing()
     {
         bookf->Edit1->setText(patience);
-        BoxCatcher noBox;
+        AnsweredBoxes noBox;
         QTest::keyClick(bookf->Edit1, Qt::Key_Space);
         QTest::keyClick(bookf->RichEdit1, Qt::Key_Escape);
         QVERIFY(!noBox.seen());

@@ -209,7 +209,7 @@ Ink inkOf(const QImage &page)
 Job printFromZone(const QString &printer)
 {
     const int before = lastJobId(printer);
-    BoxCatcher box;
+    AnsweredBoxes box;
     QTest::mouseClick(bookf->Label5, Qt::LeftButton);
     if (box.seen())
         qWarning() << "error box:" << box.text();
@@ -306,7 +306,7 @@ private slots:
         qputenv("LPDEST", refusing.toLocal8Bit());
         const auto restore = qScopeGuard([] { qunsetenv("LPDEST"); });
         QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), refusing);
-        BoxCatcher box;
+        AnsweredBoxes box;
         QTest::mouseClick(bookf->Label5, Qt::LeftButton);
         QVERIFY(box.seen());
         QCOMPARE(box.text(), "Destination \"" + refusing + "\" is not accepting jobs.");
@@ -358,7 +358,7 @@ private slots:
     {
         if (!QPrinterInfo::defaultPrinter().isNull())
             QSKIP("a default printer exists (tst_reader_print_no_default runs this without one)");
-        BoxCatcher box;
+        AnsweredBoxes box;
         QTest::mouseClick(bookf->Label5, Qt::LeftButton);
         QVERIFY(box.seen());
         QCOMPARE(box.text(), QStringLiteral("There is no default printer currently selected."));

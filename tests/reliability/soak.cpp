@@ -11,6 +11,7 @@
 #include "reader/book.h"
 #include "search/search.h"
 #include "shell/skin/application.h"
+#include "shell/skin/messages.h"
 #include "shell/windows.h"
 
 #include <QElapsedTimer>
@@ -101,12 +102,7 @@ int main(int argc, char **argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     risala::createWindows();
     // A reader closes each message box (no results, table full) as soon as it is up.
-    QTimer closeBoxes;
-    QObject::connect(&closeBoxes, &QTimer::timeout, [] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-            box->accept();
-    });
-    closeBoxes.start(5);
+    risala::answerMessageBoxesWith([](QMessageBox &box) { box.accept(); });
     int status = 0;
     QTimer::singleShot(0, [&] {
         QElapsedTimer clock;

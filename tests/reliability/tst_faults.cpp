@@ -8,6 +8,7 @@
 
 #include "tests/lib/contentfixtures.h"
 #include "tests/lib/readertest.h"
+#include "tests/lib/searchtest.h"
 
 #include "pages/html.h"
 #include "pages/pageview.h"
@@ -193,7 +194,10 @@ private:
     QByteArray m_targetBytes;
 };
 
-void addChapterFaults(bool withFullDiskAtNine = false)
+// The faults a chapter's staging can meet. A search checks the staging directory and
+// takes the lock once, before its first chapter, so the directory's and the lock's
+// faults meet it there (searchChecksTheDirectoryOnce), never in the middle.
+void addChapterFaults(bool forSearch = false)
 {
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<int>("chapter");
@@ -201,10 +205,12 @@ void addChapterFaults(bool withFullDiskAtNine = false)
     QTest::newRow("damaged chapter") << Fault::DamagedBlob << 5;
     QTest::newRow("truncated chapter") << Fault::TruncatedBlob << 5;
     QTest::newRow("staged file unreadable") << Fault::UnreadableStagedFile << 5;
-    QTest::newRow("staging directory unusable") << Fault::StagingDirUnusable << 5;
+    if (!forSearch)
+        QTest::newRow("staging directory unusable") << Fault::StagingDirUnusable << 5;
     QTest::newRow("link at the staging file") << Fault::LinkAtStagingFile << 5;
-    QTest::newRow("link at the staging lock") << Fault::LinkAtLock << 5;
-    QTest::newRow("full disk") << Fault::FullDisk << (withFullDiskAtNine ? 9 : 5);
+    if (!forSearch)
+        QTest::newRow("link at the staging lock") << Fault::LinkAtLock << 5;
+    QTest::newRow("full disk") << Fault::FullDisk << (forSearch ? 9 : 5);
 }
 
 // Runs a command as the program does, from its event loop, so that a failure reaches
@@ -213,7 +219,7 @@ void addChapterFaults(bool withFullDiskAtNine = false)
 // no box came.
 QString errorBoxOf(const std::function<void()> &command)
 {
-    BoxCatcher box;
+    AnsweredBoxes box;
     QMetaObject::invokeMethod(qApp, command, Qt::QueuedConnection);
     box.waitSeen(10000);
     QTest::qWait(20);   // the command unwinds once the box is closed
@@ -222,7 +228,7 @@ QString errorBoxOf(const std::function<void()> &command)
 
 bool runsWithoutError(const std::function<void()> &command)
 {
-    BoxCatcher box;
+    AnsweredBoxes box;
     bool done = false;
     QMetaObject::invokeMethod(
         qApp,
@@ -234,14 +240,6 @@ bool runsWithoutError(const std::function<void()> &command)
     const bool finished = QTest::qWaitFor([&] { return done; }, 10000);
     QTest::qWait(50);
     return finished && !box.seen();
-}
-
-QStringList resultRows()
-{
-    QStringList texts;
-    for (int i = 0; i < searchf->ListBox1->count(); ++i)
-        texts.append(searchf->ListBox1->item(i)->text());
-    return texts;
 }
 
 void searchFor(const QString &query)
@@ -332,6 +330,45 @@ private slots:
                                    QStringLiteral("trial%1").arg(chapter - 1));
             QCOMPARE(errorBoxOf([] { searchFor(query); }), armed.message);
             QCOMPARE(resultRows(), earlier);
+            QVERIFY(armed.targetUntouched());
+        }
+        QCOMPARE(openDescriptorCount(), descriptors);
+        QVERIFY(runsWithoutError([] { searchFor(query); }));
+        QCOMPARE(resultRows(), allRows);
+    }
+
+    void searchChecksTheDirectoryOnce_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("whileRunning");
+        QTest::newRow("staging directory unusable at the start") << Fault::StagingDirUnusable << false;
+        QTest::newRow("link at the staging lock at the start") << Fault::LinkAtLock << false;
+        QTest::newRow("staging directory opened to others while it runs") << Fault::StagingDirUnusable << true;
+        QTest::newRow("link at the staging lock while it runs") << Fault::LinkAtLock << true;
+    }
+    // A search opens and checks the staging directory and takes its lock once, for all
+    // nine chapters: a directory or lock fault there when it starts ends it before any
+    // row, and one that comes while it runs (after chapter 4) no longer reaches it.
+    void searchChecksTheDirectoryOnce()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(bool, whileRunning);
+        searchf->show();
+        QVERIFY(runsWithoutError([] { searchFor(query); }));
+        const QStringList allRows = resultRows();
+        QVERIFY(!allRows.isEmpty());
+
+        const qsizetype descriptors = openDescriptorCount();
+        {
+            const ArmedFault armed(fault, QStringLiteral("5.rtf"), QStringLiteral("trial5"),
+                                   whileRunning ? QStringLiteral("trial4") : QString());
+            if (whileRunning) {
+                QVERIFY(runsWithoutError([] { searchFor(query); }));
+                QCOMPARE(resultRows(), allRows);
+            } else {
+                QCOMPARE(errorBoxOf([] { searchFor(query); }), armed.message);
+                QCOMPARE(resultRows(), QStringList());
+            }
             QVERIFY(armed.targetUntouched());
         }
         QCOMPARE(openDescriptorCount(), descriptors);

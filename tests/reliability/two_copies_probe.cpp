@@ -7,6 +7,7 @@
 // --no-lock leaves the lock out, to show that the comparison sees tearing.
 
 #include "content/staging.h"
+#include "content/stagingfile.h"
 #include "rtf/textonlydocument.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
 
 using namespace rtf;
 
@@ -52,15 +52,19 @@ int main(int argc, char **argv)
                 ensureStagingDir();
             else
                 ensureStagingDirIfMissing();
-            std::optional<StagingLock> lock;
-            if (locking)
-                lock.emplace();
-            const QString path = ContentStore::instance().stageChapter(chapter);
             TextOnlyDocument view;
-            view.loadFromFile(path);
-            if (asReader)
-                QFile::remove(path);
-            lock.reset();
+            if (locking) {
+                // As the windows stage: the staging helper, which holds the lock.
+                stageChapterAndLoad(
+                    ContentStore::instance(), chapter,
+                    [&](const QString &, const QByteArray &bytes) { view.loadFromBytes(bytes); },
+                    asReader ? AfterLoad::Delete : AfterLoad::Keep);
+            } else {
+                const QString path = ContentStore::instance().stageChapter(chapter, openStagingDirectory());
+                view.loadFromFile(path);
+                if (asReader)
+                    QFile::remove(path);
+            }
             ++loads;
             if (view.text() != expected[chapter])
                 ++torn;

@@ -7,17 +7,16 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "lib"))
-from desktop import Program  # noqa: E402
+from desktop import Program, rect  # noqa: E402
 
 BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/risala"
 QUERY = os.environ.get("RISALA_DESKTOP_QUERY", "Internet")
 SHOTS = os.environ.get("RISALA_SCREENSHOTS")  # a folder to keep the screenshots in
 
 # Window-relative rectangles (left, top, width, height).
-SEARCH_QUERY_BOX = (220, 30, 127, 21)
-SEARCH_LIST = (20, 74, 601, 142)
-READER_TEXT = (45, 243, 711, 308)
-READER_CLOSE = (761 + 16, 4 + 14)
+SEARCH_QUERY_BOX = rect("search", "Edit1")
+SEARCH_LIST = rect("search", "ListBox1")
+READER_TEXT = rect("book", "RichEdit1")
 ROW_HEIGHT = 13
 
 
@@ -71,10 +70,8 @@ class SearchDesktop(unittest.TestCase):
 
     def open_search(self):
         p = self.p
-        p.wait_shown("splash")
-        p.click("splash", 275, 157)
-        p.wait_shown("main")
-        p.click("main", 496 + 64, 136 + 24)
+        p.skip_to_menu()
+        p.click_zone("main", "Label5")
         p.wait_shown("search")
 
     def wait_reader_on_hit(self):
@@ -108,13 +105,13 @@ class SearchDesktop(unittest.TestCase):
         self.double_click_row(2)
         self.wait_reader_on_hit()
         self.screenshot()
-        p.click("book", *READER_CLOSE)
+        p.click_zone("book", "Label1")
         p.wait_hidden("book")
         self.assertIn("search", p.shown())
 
         self.double_click_row(0)
         self.wait_reader_on_hit()
-        p.click("book", *READER_CLOSE)
+        p.click_zone("book", "Label1")
         p.wait_hidden("book")
 
         # Enter in the result list searches again (the rows come back unselected) and
@@ -144,7 +141,7 @@ class SearchDesktop(unittest.TestCase):
         self.assertEqual(Pixels(p, "search", below).highlighted(), 0)
         p.click("search", *BELOW_ROWS, repeat=2)
         self.wait_reader_on_hit()
-        p.click("book", *READER_CLOSE)
+        p.click_zone("book", "Label1")
         p.wait_hidden("book")
         self.assertGreater(Pixels(p, "search", row_rect(3)).highlighted(), 200)
 

@@ -6,13 +6,12 @@
 #include "shell/windows.h"
 #include "tests/lib/contentfixtures.h"
 #include "tests/lib/fixturebook.h"
+#include "tests/lib/modal.h"
+#include "tests/lib/searchtest.h"
 
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QScrollBar>
 #include <QtTest>
-
-#include <functional>
 
 using namespace risala;
 using namespace risala::test;
@@ -22,52 +21,11 @@ namespace {
 const QString kNoResults = QStringLiteral("ليس هناك نتائج للبحث");
 const QString kTableFull = QStringLiteral("عُرضت أول 1000 نتيجة فقط");
 
-// Accepts every message box as soon as it is up and keeps its text.
-class MessageCatcher {
-public:
-    MessageCatcher()
-    {
-        m_timer.callOnTimeout([this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                texts.append(box->text());
-                box->accept();
-            }
-        });
-        m_timer.start(5);
-    }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
-
-// Runs check once the modal showing that open starts is up; close ends that showing.
-void whileModal(const std::function<void()> &open, const std::function<void()> &check)
-{
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        check();
-        ran = true;
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    open();
-    QVERIFY(ran);
-}
-
-QStringList rows()
-{
-    QStringList texts;
-    for (int i = 0; i < searchf->ListBox1->count(); ++i)
-        texts.append(searchf->ListBox1->item(i)->text());
-    return texts;
-}
-
 QStringList search(const QString &query)
 {
     searchf->Edit1->setText(query);
     searchf->Button1Click();
-    return rows();
+    return resultRows();
 }
 
 // Presses and releases at a point of the result list as the window system hands them to
@@ -176,14 +134,14 @@ void TestSearchWindow::cleanup()
 void TestSearchWindow::focusComesBack()
 {
     QWidget *focusAtFirst = nullptr;
-    whileModal([] { searchf->exec(); }, [&] {
+    whileModal([] { searchf->exec(); }, [&](QWidget *) {
         QVERIFY(QTest::qWaitForWindowActive(searchf));
         focusAtFirst = QApplication::focusWidget();
         searchf->ListBox1->setFocus();
     });
     QCOMPARE(focusAtFirst, searchf->Edit1);
     QWidget *focusLater = nullptr;
-    whileModal([] { searchf->exec(); }, [&] {
+    whileModal([] { searchf->exec(); }, [&](QWidget *) {
         QVERIFY(QTest::qWaitForWindowActive(searchf));
         focusLater = QApplication::focusWidget();
     });
@@ -206,7 +164,7 @@ void TestSearchWindow::rowsOfTheRealBook()
     QFETCH(QString, query);
     QFETCH(QList<int>, chapters);
     QFETCH(bool, more);
-    MessageCatcher messages;
+    AnsweredBoxes messages;
     const QStringList listed = search(query);
 
     QList<int> seen;
@@ -223,12 +181,12 @@ void TestSearchWindow::rowsOfTheRealBook()
     QCOMPARE(seen.size() > chapters.size(), more);
     if (chapters == QList<int>{9})
         QVERIFY(listed.first().endsWith(QStringLiteral("أسئلة ")));
-    QCOMPARE(messages.texts, listed.isEmpty() ? QStringList{kNoResults} : QStringList{});
+    QCOMPARE(messages.texts(), listed.isEmpty() ? QStringList{kNoResults} : QStringList{});
 }
 
 void TestSearchWindow::secondSearchReplacesTheRows()
 {
-    MessageCatcher messages;
+    AnsweredBoxes messages;
     QVERIFY(search(QStringLiteral("الداعية")).size() > 4);
     const QStringList second = search(QStringLiteral("Internet"));
     QVERIFY(!second.isEmpty());
@@ -249,7 +207,7 @@ void TestSearchWindow::everyHitSelectsTheQueryInTheReader_data()
 void TestSearchWindow::everyHitSelectsTheQueryInTheReader()
 {
     QFETCH(QString, query);
-    MessageCatcher messages;
+    AnsweredBoxes messages;
     const int count = int(search(query).size());
     QVERIFY(count > 0);
     // The reader's kind of view, loaded with each chapter once, selects every hit.
@@ -258,7 +216,9 @@ void TestSearchWindow::everyHitSelectsTheQueryInTheReader()
     for (int k = 0; k < count; ++k) {
         const Tser_table &hit = ser_hits[k];
         if (hit.chapter != loaded) {
-            view.loadFromFile(ContentStore::instance().stageChapter(hit.chapter));
+            stageChapterAndLoad(
+                ContentStore::instance(), hit.chapter,
+                [&](const QString &, const QByteArray &bytes) { view.loadFromBytes(bytes); }, AfterLoad::Keep);
             loaded = hit.chapter;
         }
         view.setSelStart(hit.sel_start);
@@ -269,10 +229,10 @@ void TestSearchWindow::everyHitSelectsTheQueryInTheReader()
 
 void TestSearchWindow::oneLetterFillsTheTable()
 {
-    MessageCatcher messages;
+    AnsweredBoxes messages;
     const QStringList listed = search(QStringLiteral("ا"));
     QCOMPARE(listed.size(), 1000);
-    QCOMPARE(messages.texts, QStringList{kTableFull});
+    QCOMPARE(messages.texts(), QStringList{kTableFull});
     // The last row opens the last entry.
     searchf->show();
     doubleClickRow(999);
@@ -283,12 +243,12 @@ void TestSearchWindow::oneLetterFillsTheTable()
 
 void TestSearchWindow::emptyQuery()
 {
-    MessageCatcher messages;
+    AnsweredBoxes messages;
     search(QStringLiteral("Internet"));
     ser_hits[0].title = QStringLiteral("left by the search before");
-    messages.texts.clear();
+    messages.clear();
     QVERIFY(search(QString()).isEmpty());
-    QCOMPARE(messages.texts, QStringList{kNoResults});
+    QCOMPARE(messages.texts(), QStringList{kNoResults});
     QCOMPARE(ser_hits[0].title, QStringLiteral("left by the search before"));
 }
 
@@ -300,7 +260,7 @@ void TestSearchWindow::doubleClickWithoutSelection()
     searchf->show();
     // Before any search, then after a search that found nothing.
     doubleClickBelowRows();
-    MessageCatcher messages;
+    AnsweredBoxes messages;
     search(QStringLiteral("internet"));
     const qsizetype descriptors = openDescriptorCount();
     doubleClickBelowRows();
@@ -323,7 +283,7 @@ void TestSearchWindow::blankAreaKeepsTheSelection_data()
 void TestSearchWindow::blankAreaKeepsTheSelection()
 {
     QFETCH(bool, doubleClick);
-    MessageCatcher messages;
+    AnsweredBoxes messages;
     QVERIFY(search(QStringLiteral("Internet")).size() >= 4);
     searchf->show();
     QVERIFY(QTest::qWaitForWindowExposed(searchf));
@@ -347,7 +307,7 @@ void TestSearchWindow::blankAreaKeepsTheSelection()
 
 void TestSearchWindow::openingHits()
 {
-    MessageCatcher messages;
+    AnsweredBoxes messages;
     const QString query = QStringLiteral("Internet");
     QVERIFY(search(query).size() >= 4);
     searchf->show();
@@ -393,7 +353,7 @@ void TestSearchWindow::openingHits()
 
 void TestSearchWindow::enterSearchesAndNeverOpens()
 {
-    MessageCatcher messages;
+    AnsweredBoxes messages;
     searchf->show();
     searchf->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(searchf));
@@ -402,24 +362,24 @@ void TestSearchWindow::enterSearchesAndNeverOpens()
     searchf->Edit1->setText(QStringLiteral("استفسار"));
     QTest::keyClick(searchf->Edit1, Qt::Key_Return);
     QCOMPARE(returned.size(), 1);   // the box still gets the key
-    QVERIFY(rows().size() > 0);
-    QVERIFY(rows().first().startsWith(QStringLiteral("استفسار")));
+    QVERIFY(resultRows().size() > 0);
+    QVERIFY(resultRows().first().startsWith(QStringLiteral("استفسار")));
 
     searchf->ListBox1->setFocus();
     searchf->ListBox1->setCurrentRow(0);
     searchf->Edit1->setText(QStringLiteral("Internet"));
     QTest::keyClick(searchf->ListBox1, Qt::Key_Enter);
-    QVERIFY(rows().first().startsWith(QStringLiteral("Internet")));
+    QVERIFY(resultRows().first().startsWith(QStringLiteral("Internet")));
     QVERIFY(!bookf->isVisible());
     QCOMPARE(searchf->hit_chapter, 0);
-    QVERIFY(messages.texts.isEmpty());
+    QVERIFY(messages.texts().isEmpty());
 
     // A search that ends in a message runs once, although the key goes on to the query
     // box and then to the window after the message has closed.
     searchf->Edit1->setFocus();
     searchf->Edit1->setText(QStringLiteral("internet"));
     QTest::keyClick(searchf->Edit1, Qt::Key_Return);
-    QCOMPARE(messages.texts, QStringList{kNoResults});
+    QCOMPARE(messages.texts(), QStringList{kNoResults});
 }
 
 void TestSearchWindow::failureKeepsEarlierRows()
@@ -427,7 +387,7 @@ void TestSearchWindow::failureKeepsEarlierRows()
     m_book.missing = QStringList{QStringLiteral("trial5")};
     ContentStore::setInstanceBlobs(&m_book);
     searchf->Edit1->setText(QStringLiteral("الداعية"));
-    MessageCatcher messages;
+    AnsweredBoxes messages;
     QString failure;
     try {
         searchf->Button1Click();
@@ -436,19 +396,19 @@ void TestSearchWindow::failureKeepsEarlierRows()
     }
     m_book.missing.clear();
     QCOMPARE(failure, QStringLiteral("Resource trial5 not found"));
-    QCOMPARE(rows().size(), 3);
+    QCOMPARE(resultRows().size(), 3);
     QCOMPARE(ser_hits[2].chapter, 3);
-    QVERIFY(messages.texts.isEmpty());
+    QVERIFY(messages.texts().isEmpty());
 }
 
 void TestSearchWindow::reopeningKeepsQueryAndRows()
 {
-    MessageCatcher messages;
+    AnsweredBoxes messages;
     const QStringList first = search(QStringLiteral("Internet"));
-    whileModal([] { searchf->exec(); }, [] {});
-    whileModal([] { searchf->exec(); }, [&] {
+    whileModal([] { searchf->exec(); }, [](QWidget *) {});
+    whileModal([] { searchf->exec(); }, [&](QWidget *) {
         QCOMPARE(searchf->Edit1->text(), QStringLiteral("Internet"));
-        QCOMPARE(rows(), first);
+        QCOMPARE(resultRows(), first);
         doubleClickRow(1);
         QVERIFY(bookf->isVisible());
         QCOMPARE(searchf->hit_start, ser_hits[1].sel_start);
@@ -458,7 +418,7 @@ void TestSearchWindow::reopeningKeepsQueryAndRows()
     QVERIFY(!bookf->isVisible());
     QCOMPARE(bookf->parentWidget(), nullptr);
     // Opened from the menu, the reader is back on the last opened hit.
-    whileModal([] { bookf->exec(); }, [] {
+    whileModal([] { bookf->exec(); }, [](QWidget *) {
         QCOMPARE(bookf->ListBox1->currentRow(), ser_hits[1].chapter - 1);
         QCOMPARE(bookf->RichEdit1->selStart(), ser_hits[1].sel_start);
         QCOMPARE(readerSelection(), QStringLiteral("Internet"));

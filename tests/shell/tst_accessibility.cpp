@@ -8,9 +8,9 @@
 #include "shell/skin/hotzone.h"
 #include "shell/splash.h"
 #include "shell/windows.h"
+#include "tests/lib/modal.h"
 
 #include <QAccessible>
-#include <QMessageBox>
 #include <QtTest>
 
 #include <stdexcept>
@@ -169,17 +169,9 @@ private slots:
         HotZone *zone = isolatedZone("main", "Label4");
         connect(zone, &ClickArea::clicked, this, [] { throw std::runtime_error("no such chapter"); });
         mainf->show();
-        QString shownText;
-        QTimer watcher;
-        connect(&watcher, &QTimer::timeout, this, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                shownText = box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        watcher.start(10);
+        test::AnsweredBoxes boxes;
         actionsOf(zone)->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(shownText, QStringLiteral("no such chapter."));
+        QTRY_COMPARE(boxes.text(), QStringLiteral("no such chapter."));
         QVERIFY(mainf->isVisible());
     }
 };

@@ -50,9 +50,7 @@ class ScreenReader(unittest.TestCase):
 
     def test_contents_opens_the_reader(self):
         p = self.p
-        p.wait_shown("splash")
-        p.click("splash", 275, 157)
-        p.wait_shown("main", timeout=SLACK)
+        p.skip_to_menu(timeout=SLACK)
         took = self.press("الفهرس")
         p.wait_shown("book", timeout=SLACK)
         # The reader runs modally until it is closed; the press returned without waiting

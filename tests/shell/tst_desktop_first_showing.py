@@ -16,13 +16,7 @@ BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/risala"
 RUNS = int(os.environ.get("RISALA_FIRST_SHOWING_RUNS", "4"))
 SLACK = 8.0
 
-MENU_CONTENTS = (496 + 64, 56 + 24)
-MENU_SEARCH = (496 + 64, 136 + 24)
-MENU_FIRST_PAGE = (496 + 64, 216 + 24)
 READER_TEXT_POINT = (400, 400)
-READER_BACK = (710 + 32, 565 + 14)
-SEARCH_CLOSE = (610 + 14, 7 + 10)
-PAGE_BACK = (700 + 28, 565 + 14)
 
 
 def contains(outer, inner):
@@ -71,17 +65,17 @@ class FirstShowing(unittest.TestCase):
         open(blocker, "w").close()
         p.wait_shown("splash")
         if run % 2:
-            p.click("splash", 275, 157)   # the skip click
+            p.click_zone("splash", "Image1")   # the skip click
         p.wait_shown("main", timeout=3 + SLACK)
         if not run % 2:
             p.wait_hidden("splash", timeout=SLACK)
         self.wait_centred("main")
 
-        p.click("main", *MENU_FIRST_PAGE)
+        p.click_zone("main", "Label6")
         self.assert_box_over("main", "the error box")
         os.remove(blocker)
 
-        p.click("main", *MENU_CONTENTS)
+        p.click_zone("main", "Label4")
         self.wait_centred("book")
         p.click("book", *READER_TEXT_POINT, button=3)
         menu = self.wait_other()
@@ -96,20 +90,20 @@ class FirstShowing(unittest.TestCase):
         # Enter with the find box empty: the no-results box.
         p.keys("Return")
         self.assert_box_over("book", "the no-results box")
-        p.click("book", *READER_BACK)
+        p.click_zone("book", "Label3")
         p.wait_hidden("book", timeout=SLACK)
 
-        p.click("main", *MENU_SEARCH)
+        p.click_zone("main", "Label5")
         self.wait_centred("search")
         p.keys("Return")
         self.assert_box_over("search", "the information message")
-        p.click("search", *SEARCH_CLOSE)
+        p.click_zone("search", "Label1")
         p.wait_hidden("search", timeout=SLACK)
 
         # The page window is centred at the size its show step gives it.
-        p.click("main", *MENU_FIRST_PAGE)
+        p.click_zone("main", "Label6")
         self.wait_centred("html")
-        p.click("html", *PAGE_BACK)
+        p.click_zone("html", "Label3")
         p.wait_hidden("html", timeout=SLACK)
 
     def test_menus_and_boxes_at_first_showings(self):

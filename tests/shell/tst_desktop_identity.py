@@ -81,28 +81,28 @@ class Identity(unittest.TestCase):
         self.assertTrue(self.window_class, "the desktop entry names no StartupWMClass")
         p.wait_shown("splash")
         self.check_windows()
-        p.click("splash", 275, 157)
+        p.click_zone("splash", "Image1")
         p.wait_shown("main", timeout=SLACK)
         self.check_windows()
 
-        p.click("main", 496 + 64, 56 + 24)          # the contents: the reader
+        p.click_zone("main", "Label4")      # the contents: the reader
         p.wait_shown("book", timeout=SLACK)
         self.check_windows()
-        p.click("book", 710 + 32, 565 + 14)         # back
+        p.click_zone("book", "Label3")      # back
         p.wait_hidden("book", timeout=SLACK)
 
-        p.click("main", 496 + 64, 136 + 24)         # the search
+        p.click_zone("main", "Label5")      # the search
         p.wait_shown("search", timeout=SLACK)
-        p.click("search", 360 + 32, 24 + 16)        # search for nothing: the information box
+        p.click_zone("search", "Label4")    # search for nothing: the information box
         p.wait_for(lambda: len(p.window_ids()) > len(p.windows()), timeout=SLACK)
         boxes = self.check_windows() - {size for size in SIZES.values()}
         self.assertTrue(boxes, "no message box was shown")
         p.keys("Return")
         p.wait_for(lambda: len(p.window_ids()) == len(p.windows()), timeout=SLACK)
-        p.click("search", 610 + 12, 7 + 10)         # close
+        p.click_zone("search", "Label1")    # close
         p.wait_hidden("search", timeout=SLACK)
 
-        p.click("main", 496 + 64, 216 + 24)         # an information page
+        p.click_zone("main", "Label6")      # an information page
         p.wait_shown("html", timeout=SLACK)
         self.check_windows()
         self.assertLessEqual(set(SIZES.values()), self.seen)

@@ -9,31 +9,27 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "lib"))
-from desktop import Program  # noqa: E402
+from desktop import Program, zone_centre  # noqa: E402
 
 BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/risala"
 CURSORSHAPE = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/cursorshape"
 SLACK = 8.0
 
 
-def centre(x, y, w, h):
-    return x + w // 2, y + h // 2
-
-
 MENU_BLANK = (150, 300)
 MENU_ZONES = {
-    "book": centre(496, 56, 129, 49),
-    "search": centre(496, 136, 129, 49),
-    "html": centre(496, 216, 129, 49),
+    "book": zone_centre("main", "Label4"),
+    "search": zone_centre("main", "Label5"),
+    "html": zone_centre("main", "Label6"),
 }
 
 # Window, the zone that closes it, and a point of its picture off every zone and control.
 CASES = [
-    ("book", "close", centre(761, 4, 33, 28), (20, 300)),
-    ("book", "back", centre(710, 565, 65, 28), (20, 300)),
-    ("search", "close", centre(612, 7, 23, 20), (100, 235)),
-    ("html", "close", centre(761, 4, 33, 29), (20, 300)),
-    ("html", "back", centre(700, 565, 57, 28), (20, 300)),
+    ("book", "close", zone_centre("book", "Label1"), (20, 300)),
+    ("book", "back", zone_centre("book", "Label3"), (20, 300)),
+    ("search", "close", zone_centre("search", "Label1"), (100, 235)),
+    ("html", "close", zone_centre("html", "Label1"), (20, 300)),
+    ("html", "back", zone_centre("html", "Label3"), (20, 300)),
 ]
 
 
@@ -52,9 +48,7 @@ class Pointer(unittest.TestCase):
         if self.p:
             self.p.stop()
         self.p = Program(BINARY)
-        self.p.wait_shown("splash")
-        self.p.click("splash", 275, 157)
-        self.p.wait_shown("main", timeout=SLACK)
+        self.p.skip_to_menu(timeout=SLACK)
 
     def shape_at(self, name, point, expected):
         """Moves the pointer to point in the window and waits (briefly) for the expected

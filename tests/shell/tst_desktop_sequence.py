@@ -21,11 +21,6 @@ class Sequence(unittest.TestCase):
     def tearDown(self):
         self.p.stop()
 
-    def skip_to_menu(self):
-        self.p.wait_shown("splash")
-        self.p.click("splash", 275, 157)
-        self.p.wait_shown("main", timeout=SLACK)
-
     def test_doing_nothing(self):
         p = self.p
         t_splash = p.wait_shown("splash")
@@ -51,12 +46,12 @@ class Sequence(unittest.TestCase):
         p.wait_for(lambda: p.elapsed() > t_click + 3.5, timeout=SLACK)
         self.assertEqual(p.shown(), {"splash", "main"})
 
-    def farewell(self, x, y):
+    def farewell(self, zone):
         p = self.p
         p.wait_shown("splash")
         p.wait_shown("main", timeout=3 + SLACK)
         p.wait_hidden("splash", timeout=SLACK)
-        t_click = p.click("main", x, y)
+        t_click = p.click_zone("main", zone)
         t_back = p.wait_for(lambda: p.shown() == {"splash"}, timeout=SLACK)
         t_end = p.wait_exit(timeout=1.5 + SLACK)
         self.assertGreaterEqual(t_end - t_click, 1.4)
@@ -64,25 +59,25 @@ class Sequence(unittest.TestCase):
         self.assertEqual(p.proc.returncode, 0)
 
     def test_exit_zone_leads_to_farewell(self):
-        self.farewell(553 + 36, 456 + 12)
+        self.farewell("Label11")
 
     def test_close_zone_leads_to_farewell(self):
-        self.farewell(604 + 16, 5 + 12)
+        self.farewell("Label9")
 
     def test_farewell_after_skip_path(self):
         p = self.p
-        self.skip_to_menu()
-        t_click = p.click("main", 620, 17)
+        p.skip_to_menu(timeout=SLACK)
+        t_click = p.click_zone("main", "Label9")
         p.wait_for(lambda: p.shown() == {"splash"}, timeout=SLACK)
         t_end = p.wait_exit(timeout=1.5 + SLACK)
         self.assertGreaterEqual(t_end - t_click, 1.4)
 
     def test_click_during_farewell_ends_at_once(self):
         p = self.p
-        self.skip_to_menu()
-        p.click("main", 620, 17)
+        p.skip_to_menu(timeout=SLACK)
+        p.click_zone("main", "Label9")
         t_back = p.wait_for(lambda: p.shown() == {"splash"}, timeout=SLACK)
-        t_click = p.click("splash", 275, 157)
+        t_click = p.click_zone("splash", "Image1")
         t_end = p.wait_exit(timeout=SLACK)
         # The farewell timer would end it 1.5 s after the splash came back.
         self.assertLess(t_end - t_back, 1.45, "ended by the timer, not by the click")
@@ -90,8 +85,8 @@ class Sequence(unittest.TestCase):
 
     def test_minimise_and_restore_together(self):
         p = self.p
-        self.skip_to_menu()
-        p.click("main", 570 + 16, 6 + 12)
+        p.skip_to_menu(timeout=SLACK)
+        p.click_zone("main", "Label10")
         p.wait_for(lambda: not p.shown(), timeout=SLACK)
         # Restoring one window brings the others back with it.
         import subprocess

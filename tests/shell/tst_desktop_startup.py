@@ -61,7 +61,7 @@ class StartUp(unittest.TestCase):
             # Held right after the splash's first paint: its picture is on the screen
             # already (the artwork is mostly light, the empty window black).
             self.assertGreater(mean_brightness(p.window("splash")[1]), 60)
-        p.click("splash", 275, 157)
+        p.click_zone("splash", "Image1")
         time.sleep(0.3)
         self.assertTrue(p.alive())
         self.assertEqual(p.shown(), {"splash"})

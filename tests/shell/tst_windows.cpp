@@ -9,11 +9,12 @@
 #include "shell/skin/picture.h"
 #include "shell/splash.h"
 #include "shell/windows.h"
+#include "tests/lib/modal.h"
 
 #include <QtTest>
-#include <functional>
 
 using namespace risala;
+using risala::test::whileModal;
 
 namespace {
 
@@ -24,21 +25,6 @@ QWidget *windowNamed(const QString &name)
     if (name == "bookf") return bookf;
     if (name == "searchf") return searchf;
     return htmlf;
-}
-
-// Runs `check` once the modal loop that `open` starts is up, then closes that window.
-void whileModal(const std::function<void()> &open, const std::function<void(QWidget *)> &check)
-{
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        check(modal);
-        ran = true;
-        if (modal)
-            modal->close();
-    });
-    open();
-    QVERIFY(ran);
 }
 
 } // namespace

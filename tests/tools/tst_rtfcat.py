@@ -26,6 +26,7 @@ class RtfcatCommandLine(unittest.TestCase):
             with open(self.path(name), "wb") as f:
                 f.write(data)
         os.mkdir(self.path("folder"))
+        os.mkfifo(self.path("pipe"))
         with open(self.path("locked.rtf"), "wb") as f:
             f.write(ONE)
         os.chmod(self.path("locked.rtf"), 0)
@@ -55,6 +56,8 @@ class RtfcatCommandLine(unittest.TestCase):
             ([p("missing.rtf"), p("one.rtf")], b"", "one",
              "rtfcat: %s: No such file or directory" % p("missing.rtf"), 1),
             ([p("folder")], b"", "", "rtfcat: %s: Is a directory" % p("folder"), 1),
+            # A pipe named as a file is turned away at once, never waited on.
+            ([p("pipe")], b"", "", "rtfcat: %s: not a regular file" % p("pipe"), 1),
             (["--", "--help"], b"", "", "rtfcat: --help: No such file or directory", 1),
             (["-", "-"], ONE, "one", "rtfcat: standard input: already read", 1),
             ([], b"", "", "rtfcat: no file given", 2),

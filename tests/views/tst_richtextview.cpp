@@ -8,6 +8,7 @@
 #include "views/richtextview.h"
 #include "rtf/textonlydocument.h"
 #include "rtf/textsink.h"
+#include "tests/lib/files.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -32,6 +33,7 @@
 using namespace rtf;
 
 using namespace risala;
+using risala::test::readFile;
 
 namespace {
 
@@ -63,12 +65,6 @@ QString rawTextOfTextSink(const QByteArray &bytes)
     RtfTextSink sink;
     readRtf(std::string_view(bytes.constData(), std::size_t(bytes.size())), sink);
     return sink.rawText();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Documents the two sinks must agree on: every fixture, and the book's chapters once

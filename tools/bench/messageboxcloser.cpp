@@ -1,33 +1,22 @@
 #include "tools/bench/messageboxcloser.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QMessageBox>
+#include "shell/skin/messages.h"
 
-using namespace risala;
+#include <QMessageBox>
 
 namespace risala::bench {
 
 MessageBoxCloser::MessageBoxCloser()
+    : m_before(answerMessageBoxesWith([this](QMessageBox &box) {
+          ++m_closed;
+          box.accept();
+      }))
 {
-    qApp->installEventFilter(this);
 }
 
 MessageBoxCloser::~MessageBoxCloser()
 {
-    qApp->removeEventFilter(this);
-}
-
-bool MessageBoxCloser::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Show) {
-        if (auto *box = qobject_cast<QMessageBox *>(watched)) {
-            // Queued: the box's own loop, which starts right after the show, runs it.
-            QMetaObject::invokeMethod(box, &QDialog::accept, Qt::QueuedConnection);
-            ++m_closed;
-        }
-    }
-    return false;
+    answerMessageBoxesWith(m_before);
 }
 
 } // namespace risala::bench

@@ -1,22 +1,22 @@
 #pragma once
-// Accepts every message box as soon as it is shown, so that a search that ends in an
+// Accepts every message box as soon as it is up, so that a search that ends in an
 // information box ("only the first 1000 results") can run unattended. Counts them.
 
-#include <QObject>
+#include "shell/skin/messages.h"
 
 namespace risala::bench {
 
-class MessageBoxCloser : public QObject {
+class MessageBoxCloser {
 public:
-    MessageBoxCloser();    // watches the whole application while it lives
-    ~MessageBoxCloser() override;
+    MessageBoxCloser();    // answers the program's boxes while it lives
+    ~MessageBoxCloser();
+    MessageBoxCloser(const MessageBoxCloser &) = delete;
+    MessageBoxCloser &operator=(const MessageBoxCloser &) = delete;
 
     int closed() const { return m_closed; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    MessageBoxAnswer m_before;
     int m_closed = 0;
 };
 

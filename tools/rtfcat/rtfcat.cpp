@@ -8,16 +8,17 @@
 #include "rtf/richtextfile.h"
 #include "rtf/rtfreader.h"
 #include "rtf/textsink.h"
+#include "platform/files/files.h"
+
+#include <QFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -41,44 +42,17 @@ constexpr const char usage[] =
     "Exit status: 0 when every file was read, 1 when any file could not be read\n"
     "(the others are still printed), 2 on a usage error.\n";
 
-// Larger inputs are no documents anyone reads; the bound keeps a device such as
-// /dev/zero from being read until memory runs out.
-constexpr std::size_t maxDocumentBytes = std::size_t(256) << 20;
-
-// The whole contents of an open descriptor, or the errno of the failure.
-std::optional<std::string> readAll(int fd, int &error)
+// The document's bytes, or why it could not be read in the system's words (and
+// "not a regular file" for a pipe or a device named as a file).
+std::optional<QByteArray> readDocument(const char *path, bool standardInput, std::string &why)
 {
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = errno;
-            return std::nullopt;
-        }
-        if (n == 0)
-            return bytes;
-        if (bytes.size() + std::size_t(n) > maxDocumentBytes) {
-            error = EFBIG;
-            return std::nullopt;
-        }
-        bytes.append(buffer, std::size_t(n));
-    }
-}
-
-std::optional<std::string> readDocument(const char *path, bool standardInput, int &error)
-{
-    if (standardInput)
-        return readAll(STDIN_FILENO, error);
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        error = errno;
-        return std::nullopt;
-    }
-    std::optional<std::string> bytes = readAll(fd, error);
-    ::close(fd);
+    using risala::platform::ReadFailure;
+    ReadFailure failure;
+    std::optional<QByteArray> bytes = standardInput
+        ? risala::platform::readToEnd(STDIN_FILENO, rtf::maxDocumentBytes, &failure)
+        : risala::platform::readRegularFile(QFile::decodeName(path), rtf::maxDocumentBytes, &failure);
+    if (!bytes)
+        why = failure.kind == ReadFailure::NotRegularFile ? "not a regular file" : std::strerror(failure.systemError);
     return bytes;
 }
 
@@ -87,15 +61,15 @@ std::optional<std::string> readDocument(const char *path, bool standardInput, in
 bool printDocument(const char *name, bool standardInput, const rtf::RtfReadOptions &options)
 {
     const char *shown = standardInput ? "standard input" : name;
-    int error = 0;
-    const std::optional<std::string> bytes = readDocument(name, standardInput, error);
+    std::string why;
+    const std::optional<QByteArray> bytes = readDocument(name, standardInput, why);
     if (!bytes) {
-        std::fprintf(stderr, "rtfcat: %s: %s\n", shown, std::strerror(error));
+        std::fprintf(stderr, "rtfcat: %s: %s\n", shown, why.c_str());
         return false;
     }
     try {
         rtf::RtfTextSink sink;
-        const std::string_view data(*bytes);
+        const std::string_view data(bytes->constData(), std::size_t(bytes->size()));
         if (rtf::looksLikeRtf(data))
             rtf::readRtf(data, sink, options);
         else

@@ -91,14 +91,12 @@ class Messages(unittest.TestCase):
 
     def test_no_results_box_shows_the_whole_caption(self):
         p = self.p
-        p.wait_shown("splash")
-        p.click("splash", 275, 157)
-        p.wait_shown("main", timeout=SLACK)
-        p.click("main", 496 + 64, 56 + 24)
+        p.skip_to_menu(timeout=SLACK)
+        p.click_zone("main", "Label4")
         p.wait_shown("book", timeout=SLACK)
         time.sleep(0.3)
         # A word the empty view cannot hold: find next answers with the short message.
-        p.click("book", 569 + 70, 194 + 12)
+        p.click_zone("book", "Edit1")
         p.type("qqqq")
         p.keys("Return")
         box = None

@@ -2,46 +2,15 @@
 
 #include "shell/skin/application.h"
 #include "shell/skin/messages.h"
+#include "tests/lib/modal.h"
 
-#include <QMessageBox>
-#include <QPushButton>
 #include <QtTest>
 #include <stdexcept>
 
 using namespace risala;
+using namespace risala::test;
 
 namespace {
-
-struct SeenBox {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    Qt::LayoutDirection direction = Qt::RightToLeft;
-    int buttons = 0;
-    QWidget *parent = nullptr;
-};
-
-// Records the next message box to appear and presses its OK button.
-void catchNextBox(SeenBox &seen)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [&seen, poll] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll->deleteLater();
-        poll->stop();
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        seen.direction = box->layoutDirection();
-        seen.buttons = int(box->buttons().size());
-        seen.parent = box->parentWidget();
-        box->button(QMessageBox::Ok)->click();
-    });
-    poll->start();
-}
 
 class Thrower : public QObject {
     Q_OBJECT
@@ -58,9 +27,11 @@ class TestMessages : public QObject {
 private slots:
     void informationMessage()
     {
-        SeenBox seen;
-        catchNextBox(seen);
+        AnsweredBoxes boxes;
         risala::showInformation(QString::fromUtf8("ليس هناك نتائج للبحث"));
+        QVERIFY(boxes.seen());
+        const SeenBox seen = boxes.boxes().first();
+        QVERIFY(seen.shown);
         QCOMPARE(seen.title, QStringLiteral("tst_skin_messages"));
         QCOMPARE(seen.text, QString::fromUtf8("ليس هناك نتائج للبحث"));
         QCOMPARE(seen.icon, QMessageBox::NoIcon);
@@ -72,13 +43,14 @@ private slots:
     {
         QDialog window;
         window.setWindowFlag(Qt::WindowStaysOnTopHint);
-        SeenBox seen;
+        AnsweredBoxes boxes;
         QTimer::singleShot(0, [&] {
-            catchNextBox(seen);
             risala::showError(QStringLiteral("error"));
             window.accept();
         });
         window.exec();
+        QVERIFY(boxes.seen());
+        const SeenBox seen = boxes.boxes().first();
         QCOMPARE(seen.text, QStringLiteral("error."));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.parent, static_cast<QWidget *>(&window));
@@ -89,14 +61,14 @@ private slots:
     void failureInAHandlerShowsTheErrorBox()
     {
         Thrower thrower;
-        SeenBox seen;
-        catchNextBox(seen);
+        AnsweredBoxes boxes;
         QTimer::singleShot(0, &thrower, &Thrower::fail);
         bool later = false;
         QTimer::singleShot(20, [&] { later = true; });
         QTRY_VERIFY(later);
-        QTRY_COMPARE(seen.icon, QMessageBox::Critical);
-        QCOMPARE(seen.text, QStringLiteral("Resource trial3 not found."));
+        QTRY_VERIFY(boxes.seen());
+        QCOMPARE(boxes.boxes().first().icon, QMessageBox::Critical);
+        QCOMPARE(boxes.text(), QStringLiteral("Resource trial3 not found."));
     }
 };
 
