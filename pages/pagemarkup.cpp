@@ -321,19 +321,11 @@ private:
                 addBounded(m_markup.fontFamilies, value.trimmed().toLower());
             else if (name == QLatin1String("font") && key == QLatin1String("size"))
                 addBounded(m_markup.fontSizes, value.trimmed().toLower());
-            else if (key == QLatin1String("border"))
-                m_markup.lengths |= PageMarkup::Borders;
-            else if (key == QLatin1String("cellpadding") || key == QLatin1String("height"))
-                m_markup.lengths |= PageMarkup::Paddings;
-            else if (key == QLatin1String("cellspacing"))
-                m_markup.lengths |= PageMarkup::CellSpacing;
         }
         if (e == Element::Img)
             ++m_markup.pictures;
         if (e == Element::Cell)
             ++m_markup.cells;
-        if (e == Element::Table)
-            ++m_markup.tables;
         if (e == Element::Link) {
             // The import follows a link to a style sheet when its type says so.
             QString href, type;
@@ -406,17 +398,10 @@ void measureStyle(QStringView css, bool sheet, PageMarkup &markup)
                 addBounded(markup.fontSizes, value);
             if (font || property == QLatin1String("font-family"))
                 addBounded(markup.fontFamilies, value);
-            if (property.contains(QLatin1String("margin")))
-                markup.lengths |= PageMarkup::Margins;
-            if (property.contains(QLatin1String("padding")) || property == QLatin1String("height")
-                || property == QLatin1String("min-height"))
-                markup.lengths |= PageMarkup::Paddings;
-            if (property.startsWith(QLatin1String("border")))
-                markup.lengths |= PageMarkup::Borders;
-            if (property == QLatin1String("border-spacing"))
-                markup.lengths |= PageMarkup::CellSpacing;
-            if (font || property == QLatin1String("line-height"))
-                markup.lengths |= PageMarkup::LineHeights;
+            if (property.contains(QLatin1String("margin")) || property.contains(QLatin1String("padding"))
+                || property.contains(QLatin1String("height")) || property.contains(QLatin1String("spacing"))
+                || property.startsWith(QLatin1String("border")))
+                markup.setsLengths = true;
         }
         at = end + 1;
     }

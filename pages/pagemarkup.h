@@ -30,11 +30,7 @@ struct PageMarkup {
     qint64 declarations = 0;    // an upper bound on the declarations of its style sheets (<style> and linked)
     QSet<QString> fontSizes;    // the distinct font sizes and font families it names anywhere,
     QSet<QString> fontFamilies; // each as written (at most a few past the bounds the view holds)
-    // The kinds of vertical length a style or a table's attributes set somewhere; the
-    // height estimate takes each kind set at its bound, the others at what Qt gives.
-    enum Lengths : unsigned { Margins = 1, Paddings = 2, Borders = 4, CellSpacing = 8, LineHeights = 16 };
-    unsigned lengths = 0;
-    qint64 tables = 0;          // tables, each stacking its margins, border and padding
+    bool setsLengths = false;   // whether a style sets a margin, padding, height or line height
     qint64 blocks = 0;          // elements laid out as blocks of their own
     qint64 letters = 0;         // characters of its text that are not spaces
     QList<QString> styleSheets; // the addresses of style sheets the page links

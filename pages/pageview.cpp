@@ -18,7 +18,6 @@
 #include <QTextFrame>
 #include <QTextTable>
 
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -79,23 +78,16 @@ constexpr qreal maxPageSpacing = 200;
 constexpr qreal maxPageFontPixels = 96;
 
 // The page's height, estimated from its markup: each block and cell with its margins
-// and an empty line, each table and cell with the margins, borders, paddings and
-// spacing they stack on, and its letters an em wide each, broken into lines at the
-// narrowest width (the view at 250 %), a line twice the font size high (three times
-// when a page sets line heights). A kind of length the page sets anywhere counts at
-// its bound everywhere; the others at about what Qt gives them.
+// and an empty line, and its letters an em wide each, broken into lines at the
+// narrowest width (the view at 250 %), a line twice the font size high.
 double estimatedHeight(const PageMarkup &markup)
 {
-    const auto length = [&markup](unsigned kind) { return (markup.lengths & kind) ? maxPageSpacing : 24.0; };
     const double font = markup.fontSizes.isEmpty() ? 32 : maxPageFontPixels;
-    const double line = (markup.lengths & PageMarkup::LineHeights) ? std::max(3 * font, maxPageSpacing) : 2 * font;
-    const double margin = length(PageMarkup::Margins);
-    const double frame = 2 * (margin + length(PageMarkup::Borders) + length(PageMarkup::Paddings));
-    const double cell = 2 * (length(PageMarkup::CellSpacing) + length(PageMarkup::Borders) + length(PageMarkup::Paddings));
+    const double spacing = markup.setsLengths ? maxPageSpacing : 24;
+    const double line = 2 * font;
     constexpr double narrowest = 706 / 2.5;
     const double boxes = double(markup.blocks + markup.cells);
-    return boxes * (2 * margin + line) + double(markup.tables) * frame + double(markup.cells) * cell
-        + std::ceil(double(markup.letters) * font / narrowest) * line;
+    return boxes * (2 * spacing + line) + std::ceil(double(markup.letters) * font / narrowest) * line;
 }
 
 bool outOfBounds(qreal length, qreal limit = maxLength)
@@ -321,7 +313,7 @@ void PageView::navigateIn(const QString &address, QByteArray bytes, std::unique_
     markup.declarations += linked.declarations;
     markup.fontSizes.unite(linked.fontSizes);
     markup.fontFamilies.unite(linked.fontFamilies);
-    markup.lengths |= linked.lengths;
+    markup.setsLengths = markup.setsLengths || linked.setsLengths;
     if (risala::importWork(markup, linkedRules) > maxImportWork || markup.fontSizes.size() > maxFontSizes
         || markup.fontFamilies.size() > maxFontFamilies)
         refuse(address, QStringLiteral("it is too complex to lay out"));

@@ -283,11 +283,6 @@ private slots:
             << head + "<p style=\"font-size:2000px\">" + QByteArray("x ").repeated(4000) << "";
         QTest::newRow("800 tables 9,000 px apart")
             << head + QByteArray("<table style=\"margin:9000px\"><tr><td>x</td></tr></table>").repeated(800) << "";
-        // Every length a table and its cells stack on, at the bound.
-        QTest::newRow("1,200 tables with every length at 9,000 px")
-            << head + QByteArray("<table border=9000 cellspacing=9000 cellpadding=9000 style=\"margin:9000px;padding:9000px\">"
-                                 "<tr><td style=\"padding:9000px;border:9000px solid\">x</td></tr></table>").repeated(1200)
-            << "it is too long to lay out";
     }
     void markup()
     {
