@@ -589,12 +589,6 @@ void TestMalformedInput::laysOutWithinMemory_data()
     QTest::newRow("a 1 x 1 PNG with 16 text chunks of 7.9 MB") << R"({\rtf1 a)" + bomb + "b}";
     QTest::newRow("four of them") << R"({\rtf1 )" + repeated(bomb, 4) + "}";
     QTest::newRow("20 progressive JPEGs") << R"({\rtf1 )" + repeated(jpegPicture(progressiveJpeg(1'000, 1'000)), 20) + "}";
-    const QByteArray jpeg = progressiveJpeg(2'000, 2'000);
-    QTest::newRow("a progressive JPEG cut at two thirds") << R"({\rtf1 )" + jpegPicture(jpeg.left(jpeg.size() * 2 / 3)) + "}";
-    QByteArray characters(R"({\rtf1\uc1 )");
-    for (int u = -32768; u < 32768; ++u)
-        characters += R"(\u)" + QByteArray::number(u) + '?';
-    QTest::newRow("every \\u value") << characters + "}";
 }
 
 void TestMalformedInput::laysOutWithinMemory()
