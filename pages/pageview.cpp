@@ -90,6 +90,27 @@ double estimatedHeight(const PageMarkup &markup)
     return boxes * (2 * spacing + line) + std::ceil(double(markup.letters) * font / narrowest) * line;
 }
 
+// The deepest nesting of tables under frame.
+int tableDepth(QTextFrame *frame)
+{
+    int deepest = 0;
+    for (QTextFrame *child : frame->childFrames())
+        deepest = qMax(deepest, tableDepth(child));
+    return deepest + (qobject_cast<QTextTable *>(frame) ? 1 : 0);
+}
+
+// The tables Qt's import builds from html, nested as it nests them: a document that
+// loads no picture or style sheet, only the markup's own structure.
+int builtTableDepth(const QString &html)
+{
+    class StructureOnly : public QTextDocument {
+    protected:
+        QVariant loadResource(int, const QUrl &) override { return {}; }
+    } document;
+    document.setHtml(html);
+    return tableDepth(document.rootFrame());
+}
+
 bool outOfBounds(qreal length, qreal limit = maxLength)
 {
     return !(qAbs(length) <= limit);   // NaN too
@@ -319,6 +340,12 @@ void PageView::navigateIn(const QString &address, QByteArray bytes, std::unique_
         refuse(address, QStringLiteral("it is too complex to lay out"));
     if (estimatedHeight(markup) > maxEstimatedHeight)
         refuse(address, QStringLiteral("it is too long to lay out"));
+    // Qt nests tables where the scan above does not follow it (every table after a row
+    // or cell outside any table goes inside the one before, and some broken end tags
+    // leave a table open): a page with tables is built once, within the bounds above,
+    // to count how deep they really go.
+    if (markup.cells > 0 && builtTableDepth(page->html) > maxTableDepth)
+        refuse(address, QStringLiteral("it nests tables more than %1 deep").arg(maxTableDepth));
 
     m_pending = url;
     const quint64 navigation = ++m_navigations;

@@ -222,6 +222,11 @@ private slots:
             << head + QByteArray("<b>").repeated(5461) << "it nests elements more than 100 deep";
         QTest::newRow("unclosed <div> 101 deep")
             << head + QByteArray("<div>").repeated(101) + "x" << "it nests elements more than 100 deep";
+        // After a cell outside any table, Qt puts each later table inside the one before:
+        // each level doubles the layout.
+        QTest::newRow("20 tables after a cell outside any table")
+            << head + "<td>x</td></tr>" + QByteArray("<table><tr><td>y</td></tr></table>").repeated(20)
+            << "it nests tables more than 6 deep";
         QTest::newRow("tables 7 deep")
             << head + QByteArray("<table><tr><td>").repeated(7) + "x" << "it nests tables more than 6 deep";
         QTest::newRow("8,000 items in one list")
