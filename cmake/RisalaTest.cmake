@@ -42,10 +42,12 @@ function(risala_add_desktop_test name script)
 endfunction()
 
 # risala_add_fuzzer(NAME SOURCES ... LIBS ...): a libFuzzer target (clang only) with the
-# address and undefined-behaviour sanitizers, seeing the whole source tree.
+# address and undefined-behaviour sanitizers, seeing the whole source tree. Every target
+# holds each input to the heap bound of tools/fuzz/heapbound.h (a heapbound::Guard in its
+# LLVMFuzzerTestOneInput), which counts the heap through the sanitizer's allocation hooks.
 function(risala_add_fuzzer name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${F_SOURCES})
+  add_executable(${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tools/fuzz/heapbound.h)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${F_LIBS})

@@ -1,6 +1,7 @@
 #include "pages/pagefiles.h"
 
 #include "platform/files/files.h"
+#include "richtext/picturedata.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -54,8 +55,9 @@ std::optional<QByteArray> dataUrlBytes(const QUrl &url)
 
 QImage decodePagePicture(const QByteArray &bytes, qint64 &pixelsLeft)
 {
+    // Only what drawing needs reaches the decoder.
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(rtf::drawablePictureBytes(bytes));
     if (!buffer.open(QIODevice::ReadOnly))
         return {};
     QImageReader reader(&buffer);
@@ -66,14 +68,17 @@ QImage decodePagePicture(const QByteArray &bytes, qint64 &pixelsLeft)
     if (!size.isValid() || size.isEmpty())
         return {};
     const qint64 pixels = qint64(size.width()) * size.height();
-    if (pixels > maxPicturePixels || pixels > pixelsLeft)
+    // The bounds are in pixels of 4 bytes; decoding may take more (see the decoder's
+    // working memory in decodingBytesPerPixel).
+    const qint64 cost = pixels * rtf::decodingBytesPerPixel(buffer.data()) / 4;
+    if (cost > maxPicturePixels || cost > pixelsLeft)
         return {};
     // The reader refuses to allocate more than the header promised, in whole MiB.
-    reader.setAllocationLimit(int((pixels * 4 + (1 << 20) - 1) >> 20) + 1);
+    reader.setAllocationLimit(int((cost * 4 + (1 << 20) - 1) >> 20) + 1);
     QImage image = reader.read();
     if (image.isNull() || qint64(image.width()) * image.height() > pixels)
         return {};
-    pixelsLeft -= pixels;
+    pixelsLeft -= cost;
     return image;
 }
 

@@ -8,6 +8,15 @@ namespace risala {
 
 namespace {
 
+// The distinct values a page names are kept only a little past what the view accepts.
+constexpr qsizetype maxKeptValues = 1024;
+
+void addBounded(QSet<QString> &values, const QString &value)
+{
+    if (values.size() < maxKeptValues)
+        values.insert(value);
+}
+
 // The elements whose handling shapes the tree; every other name nests like <b>.
 enum class Element {
     Other, P, Li, List, Dl, Dt, Dd, Table, TableSection, Tr, Cell, Img, Br, Hr, Meta, Link,
@@ -45,6 +54,12 @@ ElementInfo elementInfo(const QString &name)
     return {Element::Other, blocks.contains(name)};
 }
 
+// A line breaks at any space but the no-break ones, which leave a word whole.
+bool breaksLine(QChar c)
+{
+    return c.isSpace() && c != QChar(0x00a0) && c != QChar(0x2007) && c != QChar(0x202f);
+}
+
 bool hasNoChildren(Element e)
 {
     return e == Element::Img || e == Element::Br || e == Element::Hr || e == Element::Meta;
@@ -76,10 +91,11 @@ public:
             const QChar c = m_text[m_pos++];
             if (c == u'<') {
                 tag();   // a tag inside a word leaves it one word
-            } else if (c.isSpace()) {
+            } else if (breaksLine(c)) {
                 endWord();
             } else {
                 ++m_word;
+                ++m_markup.letters;
             }
         }
         endWord();
@@ -296,6 +312,16 @@ private:
             else
                 ++m_looseItems;
         }
+        if (info.block)
+            ++m_markup.blocks;
+        for (const auto &[key, value] : attrs) {
+            if (key == QLatin1String("style"))
+                measureStyle(value, false, m_markup);
+            else if (name == QLatin1String("font") && key == QLatin1String("face"))
+                addBounded(m_markup.fontFamilies, value.trimmed().toLower());
+            else if (name == QLatin1String("font") && key == QLatin1String("size"))
+                addBounded(m_markup.fontSizes, value.trimmed().toLower());
+        }
         if (e == Element::Img)
             ++m_markup.pictures;
         if (e == Element::Cell)
@@ -351,6 +377,36 @@ qint64 styleRuleCount(QStringView css)
     return css.count(u'{') + css.count(u',');
 }
 
+void measureStyle(QStringView css, bool sheet, PageMarkup &markup)
+{
+    if (sheet)
+        markup.declarations += css.count(u':');
+    // Each declaration, read as "name: value" up to a ';', '}' or '{' (a selector's
+    // name is read too, and names nothing that counts).
+    qsizetype at = 0;
+    while (at < css.size()) {
+        qsizetype end = at;
+        while (end < css.size() && css[end] != u';' && css[end] != u'}' && css[end] != u'{')
+            ++end;
+        const QStringView declaration = css.sliced(at, end - at);
+        const qsizetype colon = declaration.indexOf(u':');
+        if (colon > 0) {
+            const QString property = declaration.first(colon).trimmed().toString().toLower();
+            const QString value = declaration.sliced(colon + 1).trimmed().toString().toLower();
+            const bool font = property == QLatin1String("font");
+            if (font || property == QLatin1String("font-size"))
+                addBounded(markup.fontSizes, value);
+            if (font || property == QLatin1String("font-family"))
+                addBounded(markup.fontFamilies, value);
+            if (property.contains(QLatin1String("margin")) || property.contains(QLatin1String("padding"))
+                || property.contains(QLatin1String("height")) || property.contains(QLatin1String("spacing"))
+                || property.startsWith(QLatin1String("border")))
+                markup.setsLengths = true;
+        }
+        at = end + 1;
+    }
+}
+
 PageMarkup measureMarkup(QStringView html, bool displayMayChange, int maxDepth)
 {
     // The import reads only the part between these markers when a page has them.
@@ -363,7 +419,9 @@ PageMarkup measureMarkup(QStringView html, bool displayMayChange, int maxDepth)
     // Style elements hold the text up to their end tag.
     for (qsizetype at = html.indexOf(u"<style", 0, Qt::CaseInsensitive); at >= 0;) {
         const qsizetype end = html.indexOf(u"</style", at + 6, Qt::CaseInsensitive);
-        markup.styleRules += styleRuleCount(end < 0 ? html.sliced(at) : html.sliced(at, end - at));
+        const QStringView sheet = end < 0 ? html.sliced(at) : html.sliced(at, end - at);
+        markup.styleRules += styleRuleCount(sheet);
+        measureStyle(sheet, true, markup);
         if (end < 0)
             break;
         at = html.indexOf(u"<style", end + 7, Qt::CaseInsensitive);
@@ -381,6 +439,9 @@ qint64 importWork(const PageMarkup &markup, qint64 linkedStyleRules)
         return (b != 0 && a > std::numeric_limits<qint64>::max() / 4 / b) ? std::numeric_limits<qint64>::max() / 4 : a * b;
     };
     qint64 work = saturated(markup.elementDepths, perAncestor);
+    // Every element gets, and keeps while the page is built, the declarations of the
+    // rules it matches: about 2 us and a few hundred bytes each.
+    work += saturated(markup.elements, saturated(markup.declarations, 100));
     work += saturated(markup.pictures, markup.pictures * 4);
     work += markup.listItemWork;
     // A table cell takes its layout tens of microseconds, and each table inside

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -26,6 +27,12 @@ struct PageMarkup {
     qint64 cells = 0;           // table cells
     qint64 wordWork = 0;        // the squares of the lengths of the words of its text, added up
     qint64 styleRules = 0;      // an upper bound on the selectors in the page's <style> elements
+    qint64 declarations = 0;    // an upper bound on the declarations of its style sheets (<style> and linked)
+    QSet<QString> fontSizes;    // the distinct font sizes and font families it names anywhere,
+    QSet<QString> fontFamilies; // each as written (at most a few past the bounds the view holds)
+    bool setsLengths = false;   // whether a style sets a margin, padding, height or line height
+    qint64 blocks = 0;          // elements laid out as blocks of their own
+    qint64 letters = 0;         // characters of its text that are not spaces
     QList<QString> styleSheets; // the addresses of style sheets the page links
     bool malformed = false;     // a tag's name holds a character reference
 };
@@ -38,6 +45,11 @@ PageMarkup measureMarkup(QStringView html, bool displayMayChange, int maxDepth);
 
 // An upper bound on the selectors in a style sheet's text.
 qint64 styleRuleCount(QStringView css);
+
+// Adds what a style sheet's text, or a style attribute's, asks of the font system
+// and the layout to markup (the font sizes and families it names, whether it sets
+// lengths); a sheet's declarations are added too, since every element may get them.
+void measureStyle(QStringView css, bool sheet, PageMarkup &markup);
 
 // The import's work for a page in comparable units (about 20 to 40 ns each on a
 // desktop machine), given the style rules of the sheets it links as well.

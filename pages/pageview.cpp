@@ -19,6 +19,8 @@
 #include <QTextCursor>
 #include <QTextFrame>
 #include <QTextTable>
+
+#include <cmath>
 #include <stdexcept>
 
 namespace risala {
@@ -71,35 +73,76 @@ bool mentionsDisplay(const QString &text)
 // margin of 10^8 px), and no page needs more than a few screens.
 constexpr qreal maxLength = 10000;
 
-bool outOfBounds(qreal length)
+// Vertical lengths (margins, paddings, borders, line heights) and font sizes a page may
+// set, in pixels at 100 %: a few times what pages use, and small enough that the
+// height estimate below holds the layout under the height Qt can reach.
+constexpr qreal maxPageSpacing = 200;
+constexpr qreal maxPageFontPixels = 96;
+
+// The page's height, estimated from its markup: each block and cell with its margins
+// and an empty line, and its letters an em wide each, broken into lines at the
+// narrowest width (the view at 250 %), a line twice the font size high.
+double estimatedHeight(const PageMarkup &markup)
 {
-    return !(qAbs(length) <= maxLength);   // NaN too
+    const double font = markup.fontSizes.isEmpty() ? 32 : maxPageFontPixels;
+    const double spacing = markup.setsLengths ? maxPageSpacing : 24;
+    const double line = 2 * font;
+    constexpr double narrowest = 706 / 2.5;
+    const double boxes = double(markup.blocks + markup.cells);
+    return boxes * (2 * spacing + line) + std::ceil(double(markup.letters) * font / narrowest) * line;
+}
+
+// The deepest nesting of tables under frame.
+int tableDepth(QTextFrame *frame)
+{
+    int deepest = 0;
+    for (QTextFrame *child : frame->childFrames())
+        deepest = qMax(deepest, tableDepth(child));
+    return deepest + (qobject_cast<QTextTable *>(frame) ? 1 : 0);
+}
+
+// The tables Qt's import builds from html, nested as it nests them: a document that
+// loads no picture or style sheet, only the markup's own structure.
+int builtTableDepth(const QString &html)
+{
+    class StructureOnly : public QTextDocument {
+    protected:
+        QVariant loadResource(int, const QUrl &) override { return {}; }
+    } document;
+    document.setHtml(html);
+    return tableDepth(document.rootFrame());
+}
+
+bool outOfBounds(qreal length, qreal limit = maxLength)
+{
+    return !(qAbs(length) <= limit);   // NaN too
 }
 
 // Bounds a length property where it is set and out of bounds; the rest stays as the
 // page set it (an unset cell padding falls back to the table's).
-void bound(QTextFormat &format, int property)
+void bound(QTextFormat &format, int property, qreal limit = maxLength)
 {
     if (!format.hasProperty(property))
         return;
     const QVariant value = format.property(property);
     if (value.userType() == QMetaType::fromType<QTextLength>().id()) {
         const QTextLength length = value.value<QTextLength>();
-        if (length.type() == QTextLength::FixedLength && outOfBounds(length.rawValue()))
-            format.setProperty(property, QTextLength(QTextLength::FixedLength, maxLength));
-    } else if (outOfBounds(format.doubleProperty(property))) {
-        format.setProperty(property, maxLength);
+        if (length.type() == QTextLength::FixedLength && outOfBounds(length.rawValue(), limit))
+            format.setProperty(property, QTextLength(QTextLength::FixedLength, limit));
+    } else if (outOfBounds(format.doubleProperty(property), limit)) {
+        format.setProperty(property, limit);
     }
 }
 
 void boundFrameFormat(QTextFrameFormat &format)
 {
+    bound(format, QTextFormat::FrameWidth);
     for (int property : {QTextFormat::FrameBorder, QTextFormat::FrameMargin, QTextFormat::FramePadding,
-                         QTextFormat::FrameWidth, QTextFormat::FrameHeight, QTextFormat::FrameTopMargin,
+                         QTextFormat::FrameHeight, QTextFormat::FrameTopMargin,
                          QTextFormat::FrameBottomMargin, QTextFormat::FrameLeftMargin,
                          QTextFormat::FrameRightMargin, QTextFormat::TableCellSpacing,
                          QTextFormat::TableCellPadding})
-        bound(format, property);
+        bound(format, property, maxPageSpacing);
     if (format.hasProperty(QTextFormat::TableColumnWidthConstraints)) {
         QList<QTextLength> widths = format.lengthVectorProperty(QTextFormat::TableColumnWidthConstraints);
         for (QTextLength &width : widths) {
@@ -127,7 +170,7 @@ void boundFrame(QTextFrame *frame)
                                      QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding,
                                      QTextFormat::TableCellLeftBorder, QTextFormat::TableCellRightBorder,
                                      QTextFormat::TableCellTopBorder, QTextFormat::TableCellBottomBorder})
-                    bound(cf, property);
+                    bound(cf, property, maxPageSpacing);
                 if (cf != cell.format())
                     cell.setFormat(cf);
             }
@@ -140,6 +183,43 @@ void boundFrame(QTextFrame *frame)
     }
     for (QTextFrame *child : frame->childFrames())
         boundFrame(child);
+}
+
+// Paragraph spacing, line heights and font sizes within the bounds above; the text and
+// the rest of its formats stay as the page set them.
+void boundBlocksAndFonts(QTextDocument *document)
+{
+    QTextCursor cursor(document);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat bf = block.blockFormat();
+        for (int property : {QTextFormat::BlockTopMargin, QTextFormat::BlockBottomMargin})
+            bound(bf, property, maxPageSpacing);
+        for (int property : {QTextFormat::BlockLeftMargin, QTextFormat::BlockRightMargin,
+                             QTextFormat::TextIndent})
+            bound(bf, property);
+        if (bf.hasProperty(QTextFormat::LineHeight)) {
+            const bool proportional = bf.lineHeightType() == QTextBlockFormat::ProportionalHeight;
+            bound(bf, QTextFormat::LineHeight, proportional ? 300 : maxPageSpacing);
+        }
+        if (bf != block.blockFormat()) {
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(bf);
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat cf = fragment.charFormat();
+            const QTextCharFormat before = cf;
+            if (cf.hasProperty(QTextFormat::FontPointSize) && outOfBounds(cf.fontPointSize(), maxPageFontPixels * 0.75))
+                cf.setFontPointSize(maxPageFontPixels * 0.75);
+            if (cf.hasProperty(QTextFormat::FontPixelSize) && outOfBounds(cf.intProperty(QTextFormat::FontPixelSize), maxPageFontPixels))
+                cf.setProperty(QTextFormat::FontPixelSize, int(maxPageFontPixels));
+            if (cf != before) {
+                cursor.setPosition(fragment.position());
+                cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+                cursor.setCharFormat(cf);
+            }
+        }
+    }
 }
 
 // Links the page gives no colour of its own take the application palette's blue at
@@ -228,6 +308,7 @@ void PageView::navigateIn(const QString &address, QByteArray bytes, std::unique_
     risala::PageMarkup markup = risala::measureMarkup(page->html, display, maxDepth);
     const QUrl base = url.adjusted(QUrl::RemoveFragment);
     qint64 linkedRules = 0;
+    risala::PageMarkup linked;   // what the linked sheets name
     qint64 sheetBytes = 0;
     bool sheetDisplay = false;
     for (const QString &href : markup.styleSheets) {
@@ -240,6 +321,7 @@ void PageView::navigateIn(const QString &address, QByteArray bytes, std::unique_
         sheetBytes += css->size();
         const QString text = QString::fromUtf8(*css);
         linkedRules += risala::styleRuleCount(text);
+        risala::measureStyle(text, true, linked);
         sheetDisplay = sheetDisplay || mentionsDisplay(text);
         page->styleSheets.insert(sheetUrl, text);
     }
@@ -252,8 +334,21 @@ void PageView::navigateIn(const QString &address, QByteArray bytes, std::unique_
         refuse(address, QStringLiteral("it nests elements more than %1 deep").arg(maxDepth));
     if (markup.tableDepth > maxTableDepth)
         refuse(address, QStringLiteral("it nests tables more than %1 deep").arg(maxTableDepth));
-    if (risala::importWork(markup, linkedRules) > maxImportWork)
+    markup.declarations += linked.declarations;
+    markup.fontSizes.unite(linked.fontSizes);
+    markup.fontFamilies.unite(linked.fontFamilies);
+    markup.setsLengths = markup.setsLengths || linked.setsLengths;
+    if (risala::importWork(markup, linkedRules) > maxImportWork || markup.fontSizes.size() > maxFontSizes
+        || markup.fontFamilies.size() > maxFontFamilies)
         refuse(address, QStringLiteral("it is too complex to lay out"));
+    if (estimatedHeight(markup) > maxEstimatedHeight)
+        refuse(address, QStringLiteral("it is too long to lay out"));
+    // Qt nests tables where the scan above does not follow it (every table after a row
+    // or cell outside any table goes inside the one before, and some broken end tags
+    // leave a table open): a page with tables is built once, within the bounds above,
+    // to count how deep they really go.
+    if (markup.cells > 0 && builtTableDepth(page->html) > maxTableDepth)
+        refuse(address, QStringLiteral("it nests tables more than %1 deep").arg(maxTableDepth));
 
     m_pending = url;
     const quint64 navigation = ++m_navigations;
@@ -279,6 +374,7 @@ void PageView::showPage(const std::shared_ptr<const Page> &page, quint64 navigat
     document->setBaseUrl(m_shown);
     document->setHtml(page->html);
     boundFrame(document->rootFrame());
+    boundBlocksAndFonts(document);
     colourLinks(document);
     // A text size the reader chose stays from page to page: the new page is laid out
     // for the same resolution as the one on show. Only now, with its lengths bounded,

@@ -37,6 +37,15 @@ public:
     static constexpr qint64 maxImportWork = 20'000'000;   // see importWork(), about half a second
     static constexpr qint64 maxPictureFileBytes = 8 * 1024 * 1024;
     static constexpr qint64 maxStyleSheetBytes = 256 * 1024;   // each, and all of a page's together
+    // Qt's layout stops returning past about 8.4 million pixels of height, and the font
+    // system takes time in the square of the fonts and sizes a page asks for. Lengths
+    // and sizes are bounded once the page is built (see maxPageSpacing and
+    // maxPageFontPixels in the view); the page's height is estimated from its markup
+    // at those bounds, at the narrowest width the view lays it out at (its largest
+    // text size), and a page beyond these is refused.
+    static constexpr int maxFontSizes = 64;
+    static constexpr int maxFontFamilies = 64;
+    static constexpr qint64 maxEstimatedHeight = 1'500'000;   // pixels at 100 %
 
     explicit PageView(QWidget *parent = nullptr);
     ~PageView() override;

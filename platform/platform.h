@@ -33,6 +33,13 @@ void showInstalledFonts();
 // 0 for any other key or when the platform gave no code.
 int pcScanCode(quint32 nativeScanCode);
 
+// Whether the print server the print system names answers within the given time:
+// false for one that takes the connection and stays silent, which would hold every
+// question about printers for minutes; true when it answers, closes the connection
+// or cannot be reached at all. Waits without blocking: the event loop runs meanwhile,
+// holding the user's input until the wait ends.
+bool printServerAnswers(int milliseconds);
+
 // A printer's own resolution in pixels per inch (horizontally), as the print system
 // reports it for that destination; 0 when it cannot tell.
 int printerResolution(const QString &printerName);

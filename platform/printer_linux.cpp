@@ -1,10 +1,22 @@
 #include "platform/platform.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <cups/cups.h>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace risala::platform {
 
@@ -34,6 +46,8 @@ public:
     decltype(&ippGetResolution) getResolution = nullptr;
     decltype(&cupsLastError) lastError = nullptr;
     decltype(&cupsLastErrorString) lastErrorString = nullptr;
+    decltype(&cupsServer) server = nullptr;
+    decltype(&ippPort) port = nullptr;
 
 private:
     CupsLibrary()
@@ -49,7 +63,8 @@ private:
                    && resolve(handle, freeDestInfo, "cupsFreeDestInfo")
                    && resolve(handle, getResolution, "ippGetResolution")
                    && resolve(handle, lastError, "cupsLastError")
-                   && resolve(handle, lastErrorString, "cupsLastErrorString");
+                   && resolve(handle, lastErrorString, "cupsLastErrorString")
+                   && resolve(handle, server, "cupsServer") && resolve(handle, port, "ippPort");
     }
 
     template<typename Function>
@@ -68,7 +83,126 @@ int horizontalDpiOf(const char *option)
     return option ? std::atoi(option) : 0;
 }
 
+class Socket {
+public:
+    explicit Socket(int fd) : m_fd(fd) {}
+    ~Socket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Socket(const Socket &) = delete;
+    Socket &operator=(const Socket &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// A connection, not yet complete, to the print server the print system names: a
+// local socket's path, or a host with an optional port. -1 when there is none to make.
+int connectToPrintServer(const CupsLibrary &cups)
+{
+    const QByteArray server = cups.server ? QByteArray(cups.server()) : QByteArray();
+    if (server.isEmpty())
+        return -1;
+    constexpr int flags = SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC;
+    if (server.startsWith('/')) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (std::size_t(server.size()) >= sizeof address.sun_path)
+            return -1;
+        std::memcpy(address.sun_path, server.constData(), std::size_t(server.size()));
+        const int fd = ::socket(AF_UNIX, flags, 0);
+        if (fd < 0)
+            return -1;
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 && errno != EINPROGRESS
+            && errno != EAGAIN) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    QByteArray host = server;
+    QByteArray port = QByteArray::number(cups.port());
+    if (host.startsWith('[')) {   // [address]:port
+        const qsizetype close = host.indexOf(']');
+        if (close < 0)
+            return -1;
+        if (host.mid(close + 1).startsWith(':'))
+            port = host.mid(close + 2);
+        host = host.mid(1, close - 1);
+    } else if (host.count(':') == 1) {
+        const qsizetype colon = host.indexOf(':');
+        port = host.mid(colon + 1);
+        host.truncate(colon);
+    }
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(host.constData(), port.constData(), &hints, &found) != 0 || !found)
+        return -1;
+    int fd = ::socket(found->ai_family, flags, 0);
+    if (fd >= 0 && ::connect(fd, found->ai_addr, found->ai_addrlen) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        fd = -1;
+    }
+    ::freeaddrinfo(found);
+    return fd;
+}
+
 } // namespace
+
+bool printServerAnswers(int milliseconds)
+{
+    const CupsLibrary &cups = CupsLibrary::instance();
+    if (!cups.loaded())
+        return true;
+    const Socket socket(connectToPrintServer(cups));
+    if (socket.get() < 0)
+        return true;   // nothing to wait for: the print system finds no printer at once
+
+    // The question is sent once the connection is made; any answer, or the server
+    // closing the connection, ends the wait. Meanwhile the windows repaint and the
+    // user's input waits until the wait is over.
+    static const QByteArray question = "OPTIONS * HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n";
+    QEventLoop loop;
+    bool answered = false;
+    qsizetype sent = 0;
+    QSocketNotifier writable(socket.get(), QSocketNotifier::Write);
+    QSocketNotifier readable(socket.get(), QSocketNotifier::Read);
+    QObject::connect(&writable, &QSocketNotifier::activated, &loop, [&] {
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+            answered = true;   // refused: no server to hang on
+            loop.quit();
+            return;
+        }
+        const ssize_t n = ::send(socket.get(), question.constData() + sent, std::size_t(question.size() - sent),
+                                 MSG_NOSIGNAL);
+        if (n > 0)
+            sent += n;
+        else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            answered = true;
+            loop.quit();
+            return;
+        }
+        if (sent == question.size())
+            writable.setEnabled(false);
+    });
+    QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&] {
+        answered = true;
+        loop.quit();
+    });
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    // What is already posted (a window's pending repaint among it) is delivered first:
+    // the wait's own loop would not see it until something new is posted, and the
+    // windows would not repaint during the wait.
+    QCoreApplication::sendPostedEvents();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return answered;
+}
 
 int printerResolution(const QString &printerName)
 {

@@ -1,6 +1,7 @@
 #include "richtext/documentsink.h"
 
 #include "richtext/documentlengths.h"
+#include "richtext/picturedata.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -17,13 +18,12 @@ namespace rtf {
 
 namespace {
 
-// What Qt decodes a pixel of the picture into: 8 bytes for a PNG of 16-bit channels
-// (its header's bit depth, at byte 24), 4 for anything else. (Qt's reader could say,
-// but its answer is not always a valid format.)
-qint64 decodedPixelBytes(const RtfImage &image)
+// What a document's pictures may take together, decoded: the bound below, and no more
+// than a base and 8 times the bytes the pictures themselves weigh, so that a document
+// of many small pictures that each decode to megabytes takes memory in its size.
+qint64 documentImageBudget(qint64 pictureBytes)
 {
-    const bool deep = image.kind == RtfImage::Kind::Png && image.data.size() > 24 && image.data[24] == 16;
-    return deep ? 8 : 4;
+    return std::min<qint64>(RtfDocumentSink::MaxDocumentImageBytes, (qint64(16) << 20) + 8 * pictureBytes);
 }
 
 // An empty frame whose picture gives its size is at most this wide and high, the
@@ -209,18 +209,20 @@ void RtfDocumentSink::image(const RtfImage &image, const RtfCharFormat &format)
 {
     if (m_held)
         return m_held->calls.image(image, format);
-    // The header tells the picture's size before anything is decoded.
-    QByteArray data = image.data;
+    // The header tells the picture's size before anything is decoded; only what drawing
+    // needs reaches the decoder.
+    QByteArray data = drawablePictureBytes(image.data);
+    m_pictureBytes += image.data.size();
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, image.kind == RtfImage::Kind::Png ? "PNG" : "JPEG");
     const QSize size = reader.size();
     const qint64 area = size.isValid() ? qint64(size.width()) * size.height() : -1;   // fits: both below 2^31
-    const qint64 bytes = area <= MaxImageBytes ? area * decodedPixelBytes(image) : MaxImageBytes + 1;
+    const qint64 bytes = area <= MaxImageBytes ? area * decodingBytesPerPixel(data) : MaxImageBytes + 1;
     QImage picture;
-    if (area >= 0 && bytes <= MaxImageBytes && m_imageBytes + bytes <= MaxDocumentImageBytes) {
+    if (area >= 0 && bytes <= MaxImageBytes && m_imageBytes + bytes <= documentImageBudget(m_pictureBytes)) {
         picture = reader.read();
-        m_imageBytes += picture.sizeInBytes();
+        m_imageBytes += std::max<qint64>(picture.sizeInBytes(), bytes);
     }
 
     QTextImageFormat f;

@@ -4,8 +4,9 @@
 // links and note marks become anchors. Font families are kept as the document names
 // them; the application maps them to the fonts it carries.
 //
-// A picture is decoded only when its pixels fit in MaxImageBytes and, with the
-// pictures before it, in MaxDocumentImageBytes; any other picture, and one that cannot
+// A picture is decoded only when what decoding takes (its pixels, and the decoder's
+// working memory) fits in MaxImageBytes and, with the pictures before it, in
+// MaxDocumentImageBytes and in a base and 8 times what the pictures weigh; any other picture, and one that cannot
 // be read, is an empty frame of the size the document gives it.
 
 #include "rtf/recordingsink.h"
@@ -99,7 +100,8 @@ private:
     FormatCache<RtfCharFormat, QTextCharFormat> m_charFormats;
     FormatCache<RtfParaFormat, QTextBlockFormat> m_blockFormats;
     int m_images = 0;
-    qint64 m_imageBytes = 0;      // decoded so far
+    qint64 m_imageBytes = 0;      // decoded so far, with what decoding took
+    qint64 m_pictureBytes = 0;    // the pictures' own bytes so far
     bool m_emptyFrameAdded = false;
     // The paragraph before the current one in the same text, for the space between them.
     struct Previous {

@@ -1,5 +1,6 @@
 #include "rtf/textonlydocument.h"
 
+#include "rtf/layoutbounds.h"
 #include "rtf/rawtext.h"
 #include "rtf/richtextfile.h"
 #include "rtf/textsink.h"
@@ -9,14 +10,16 @@ namespace rtf {
 void TextOnlyDocument::loadFromFile(const QString &path)
 {
     RtfTextSink sink;
-    readRichTextFile(path, sink);
+    LayoutBoundSink bounded(sink);
+    readRichTextFile(path, bounded);
     m_text = sink.rawText();
 }
 
 void TextOnlyDocument::loadFromBytes(const QByteArray &bytes)
 {
     RtfTextSink sink;
-    readRichText(std::string_view(bytes.constData(), std::size_t(bytes.size())), sink);
+    LayoutBoundSink bounded(sink);
+    readRichText(std::string_view(bytes.constData(), std::size_t(bytes.size())), bounded);
     m_text = sink.rawText();
 }
 

@@ -11,7 +11,8 @@ namespace rtf {
 class TextOnlyDocument {
 public:
     // Replaces the text by the file read as RTF, else as plain text in code page 1256;
-    // throws "Failed to Load Stream" when it cannot be read.
+    // throws "Failed to Load Stream" when it cannot be read, or when the rich text view
+    // would refuse it (rtf/layoutbounds.h), keeping the text it had.
     void loadFromFile(const QString &path);
     // The same for a document's bytes already read.
     void loadFromBytes(const QByteArray &bytes);

@@ -19,7 +19,7 @@ USES = {
               "platform/files"},
     "search": {"reader", "model", "views", "shell/skin", "content"},
     "reader": {"model", "views", "shell/skin", "content", "platform"},
-    "pages": {"views", "shell/skin", "content", "platform/files"},
+    "pages": {"views", "richtext", "shell/skin", "content", "platform/files"},
     "model": {"content", "rtf"},
     "views": {"richtext", "rtf", "shell/skin", "platform"},
     "shell/skin": {"platform"},

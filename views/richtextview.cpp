@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "richtext/documentlengths.h"
 #include "richtext/documentsink.h"
+#include "rtf/layoutbounds.h"
 #include "rtf/rawtext.h"
 #include "rtf/recordingsink.h"
 #include "rtf/richtextfile.h"
@@ -202,19 +203,25 @@ void RichTextView::loadDocument(const std::function<void(rtf::RtfSink &sink)> &r
     doc->setDefaultFont(font());
 
     // The whole document is read before the view changes, so that whatever refuses it
-    // does so here, and never in a part built later. A hidden view shows nothing that
-    // could come first, and an assistive technology reads the whole text at once: they
-    // have the reader build the document as it reads.
+    // does so here, and never in a part built later. Whatever it holds, the document
+    // stays within what the layout can take, on screen and on paper; beyond, it is
+    // refused before anything is laid out. A hidden view shows nothing that could come
+    // first, and an assistive technology reads the whole text at once: they have the
+    // reader build the document as it reads.
     std::unique_ptr<DeferredBuild> build;
     if (m_firstScreenFirst && isVisible() && !QAccessible::isActive()) {
         build = std::make_unique<DeferredBuild>();
-        read(build->index);
+        {
+            rtf::LayoutBoundSink bounded(build->index);
+            read(bounded);
+        }
         build->document = doc.get();
         build->sink = std::make_unique<rtf::RtfDocumentSink>(doc.get());
         build->buildTo(firstScreenEstimate(*build));
     } else {
         rtf::RtfDocumentSink sink(doc.get());
-        read(sink);
+        rtf::LayoutBoundSink bounded(sink);
+        read(bounded);
     }
 
     // The part of the document before goes with it, unbuilt.
@@ -400,6 +407,10 @@ QRect RichTextView::pageRectInTwips(const QRect &pageRect, int dpiX, int dpiY)
 
 void RichTextView::print(const QRect &pageRect, const QString &jobTitle)
 {
+    // Every question to a print server that never answers would hold the program for
+    // minutes; one that does not answer in a few seconds counts as no printer.
+    if (!risala::platform::printServerAnswers(PrintServerWaitMilliseconds))
+        throw std::runtime_error("There is no default printer currently selected");
     const QPrinterInfo target = QPrinterInfo::defaultPrinter();
     if (target.isNull())
         throw std::runtime_error("There is no default printer currently selected");

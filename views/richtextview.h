@@ -26,7 +26,9 @@ public:
     ~RichTextView() override;
 
     // Replace the whole document by the file read as RTF, else once more as plain
-    // text in code page 1256; throws "Failed to Load Stream" when it cannot be read.
+    // text in code page 1256; throws "Failed to Load Stream" when it cannot be read,
+    // or when it holds more than the layout can take (rtf/layoutbounds.h), keeping the
+    // document it had.
     void loadFromFile(const QString &path);
     // The same for a document's bytes already read (a staged chapter, as the staging
     // helper read it back from the staging directory).
@@ -66,7 +68,10 @@ public:
     // right edge 4300); each edge becomes twips at the printer's resolution, and the
     // result is both the area printed into and the page the document is broken into,
     // as far as it lies on the printable page (see printArea).
-    // Throws "There is no default printer currently selected" when there is none.
+    // Throws "There is no default printer currently selected" when there is none, and
+    // when the print server does not answer within PrintServerWaitMilliseconds (the
+    // windows repaint meanwhile; the user's input waits).
+    static constexpr int PrintServerWaitMilliseconds = 5000;
     void print(const QRect &pageRect, const QString &jobTitle);
 
     // The printing itself, on a printer the caller has set up.

@@ -5,6 +5,7 @@
 // nothing for what it refuses, or refuse it with the view's own message, at once.
 
 #include "pages/pageview.h"
+#include "tests/lib/heapmeter.h"
 
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -26,17 +27,20 @@ constexpr qint64 hangMilliseconds = 5000;
 
 // A white picture of width x height in PNG, one bit a pixel, so that a picture of
 // many megapixels weighs a few kilobytes.
+// The CRC a PNG chunk ends with.
+quint32 crc(const QByteArray &bytes)
+{
+    quint32 c = 0xffffffffu;
+    for (const char byte : bytes) {
+        c ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xffffffffu;
+}
+
 QByteArray whitePng(int width, int height)
 {
-    auto crc = [](const QByteArray &bytes) {
-        quint32 c = 0xffffffffu;
-        for (const char byte : bytes) {
-            c ^= quint8(byte);
-            for (int k = 0; k < 8; ++k)
-                c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-        }
-        return c ^ 0xffffffffu;
-    };
     auto be32 = [](quint32 v) {
         QByteArray b(4, '\0');
         qToBigEndian(v, b.data());
@@ -55,6 +59,24 @@ QByteArray whitePng(int width, int height)
     const QByteArray zlib = qCompress(row.repeated(height), 9).mid(4);   // without Qt's length
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib)
         + chunk("IEND", {});
+}
+
+// whitePng(1, 1) with `chunks` compressed text chunks after its header, each holding
+// 7.9 MB of text in 7.7 KB.
+QByteArray whitePngWithText(int chunks)
+{
+    const QByteArray png = whitePng(1, 1);
+    const QByteArray compressed = qCompress(QByteArray(7'900'000, 'a'), 9).mid(4);
+    QByteArray out = png.left(8 + 25);   // the signature and IHDR
+    for (int i = 0; i < chunks; ++i) {
+        const QByteArray body = "zTXtkey" + QByteArray::number(i) + QByteArray(2, '\0') + compressed;
+        QByteArray length(4, '\0');
+        qToBigEndian(quint32(body.size() - 4), length.data());
+        QByteArray check(4, '\0');
+        qToBigEndian(crc(body), check.data());
+        out += length + body + check;
+    }
+    return out + png.mid(8 + 25);
 }
 
 QString dataPicture(const QByteArray &png)
@@ -115,6 +137,7 @@ private slots:
         QVERIFY(writeFile(m_elsewhere.filePath("white.png"), whitePng(8, 8)));
         QVERIFY(writeFile(m_elsewhere.filePath("white.css"), "body { background-color: white; }"));
         QVERIFY(QFile::link(m_elsewhere.filePath("white.png"), page("linked.png")));
+        QVERIFY(writeFile(page("text.png"), whitePngWithText(16)));
         QVERIFY(::mkfifo(QFile::encodeName(page("pipe.png")).constData(), 0600) == 0);
         QVERIFY(::mkfifo(QFile::encodeName(page("pipe.htm")).constData(), 0600) == 0);
     }
@@ -157,6 +180,10 @@ private slots:
         for (int i = 0; i < 5; ++i)
             five << dataPicture(whitePng(2048, 2048 - i));
         QTest::newRow("data: pictures beyond the page's bound") << pictures(five) << 4;
+        // 16 text chunks of 7.9 MB in a 123 KB picture of one pixel: drawn, its text
+        // never inflated.
+        QTest::newRow("a picture carrying 126 MB of text, twice")
+            << pictures({"text.png?1", "text.png?2"}) << 2;
     }
     void resources()
     {
@@ -166,9 +193,16 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(writeFile(page("page.htm"), html.toUtf8()));
+        const qint64 start = heapmeter::inUse();
+        heapmeter::resetPeak();
         showPage(page("page.htm"));
         const QImage shot = m_view->viewport()->grab().toImage();
         QVERIFY2(clock.elapsed() < hangMilliseconds, qPrintable(QString::number(clock.elapsed())));
+        // Within 8 times what the page and its files weigh, and 64 MB.
+        const qint64 heap = heapmeter::peak() - start;
+        if (heapmeter::available())
+            QVERIFY2(heap <= 8 * (html.size() + QFileInfo(page("text.png")).size()) + (64 << 20),
+                     qPrintable(QString::number(heap >> 20) + " MiB"));
         qint64 lit = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)
@@ -188,6 +222,11 @@ private slots:
             << head + QByteArray("<b>").repeated(5461) << "it nests elements more than 100 deep";
         QTest::newRow("unclosed <div> 101 deep")
             << head + QByteArray("<div>").repeated(101) + "x" << "it nests elements more than 100 deep";
+        // After a cell outside any table, Qt puts each later table inside the one before:
+        // each level doubles the layout.
+        QTest::newRow("20 tables after a cell outside any table")
+            << head + "<td>x</td></tr>" + QByteArray("<table><tr><td>y</td></tr></table>").repeated(20)
+            << "it nests tables more than 6 deep";
         QTest::newRow("tables 7 deep")
             << head + QByteArray("<table><tr><td>").repeated(7) + "x" << "it nests tables more than 6 deep";
         QTest::newRow("8,000 items in one list")
@@ -210,6 +249,26 @@ private slots:
         QTest::newRow("a word of 128 K characters")
             << head + QByteArray("<p>") + QByteArray(128 * 1024, 'x') << "it is too complex to lay out";
         QTest::newRow("a pipe") << QByteArray() << "it is not a regular file";
+        // Every element gets every declaration of the rules it matches.
+        QTest::newRow("a rule of 2,000 declarations over 40,000 paragraphs")
+            << head + "<style>p{" + QByteArray("color:red;").repeated(2000) + "}</style>"
+                   + QByteArray("<p>x").repeated(40000)
+            << "it is too complex to lay out";
+        QByteArray sizes = head, families = head;
+        for (int i = 0; i < 2000; ++i)
+            sizes += "<p style=\"font-size:" + QByteArray::number(10 + i) + "px\">x</p>";
+        for (int i = 0; i < 7000; ++i)
+            families += "<p style=\"font-family:f" + QByteArray::number(i) + "\">x</p>";
+        QTest::newRow("2,000 font sizes") << sizes << "it is too complex to lay out";
+        QTest::newRow("7,000 font families") << families << "it is too complex to lay out";
+        // Qt breaks no line at a no-break space: one word of 160,000 characters.
+        QTest::newRow("80,000 letters joined by no-break spaces")
+            << head + "<p>" + QByteArray("x\xc2\xa0").repeated(80000) << "it is too complex to lay out";
+        // Qt's layout never returns past a height of about 8.4 million pixels: spacing
+        // and sizes are bounded, and a page that would still pass it is refused.
+        QTest::newRow("5,000 paragraphs 9,000 px apart")
+            << head + QByteArray("<p style=\"margin-top:9000px\">x</p>").repeated(5000)
+            << "it is too long to lay out";
         // Qt's table layout never finishes on such lengths; they are bounded.
         QTest::newRow("a table margin of 10^8 px")
             << head + "<table style=\"margin:100000000px\"><tr><td>x</td></tr></table>" << "";
@@ -223,6 +282,12 @@ private slots:
             << head + "<table>" + QByteArray("<tr><td>a<td>b").repeated(200) << "";
         QTest::newRow("tables 6 deep")
             << head + QByteArray("<table border=1><tr><td>").repeated(6) + "x" << "";
+        QTest::newRow("1,100 paragraphs 9,000 px apart")
+            << head + QByteArray("<p style=\"margin-top:9000px\">x</p>").repeated(1100) << "";
+        QTest::newRow("4,000 words at 2,000 px")
+            << head + "<p style=\"font-size:2000px\">" + QByteArray("x ").repeated(4000) << "";
+        QTest::newRow("800 tables 9,000 px apart")
+            << head + QByteArray("<table style=\"margin:9000px\"><tr><td>x</td></tr></table>").repeated(800) << "";
     }
     void markup()
     {

@@ -2,7 +2,7 @@
 // and the real file system while the real windows run a command: a missing, damaged
 // or truncated chapter, a staged file the view cannot read, a staging directory that
 // cannot be used, a link taking a staged file's name, a link planted at the staging
-// lock, a full disk, no default printer.
+// lock, a full disk, no default printer, a print server that never answers.
 // Each shows its exact error box, leaves no descriptor open, and the next command
 // works; a fault in the middle of a search keeps the rows found before it.
 
@@ -20,9 +20,16 @@
 #include <QPrinterInfo>
 #include <QSignalSpy>
 
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace risala;
 using namespace risala::test;
@@ -439,6 +446,61 @@ private slots:
         QCOMPARE(errorBoxOf([] { QTest::mouseClick(bookf->Label5, Qt::LeftButton); }),
                  QStringLiteral("There is no default printer currently selected."));
         QCOMPARE(openDescriptorCount(), descriptors);
+        clickRow(bookf->ListBox1, 3);
+        QTRY_COMPARE(bookf->RichEdit1->text(), m_chapters[3]);
+    }
+
+    // A print server that takes the connection and never says a word: the print zone
+    // waits a few seconds, the windows repainting meanwhile, then shows the box it
+    // shows when there is no printer.
+    void silentPrintServer()
+    {
+        const QByteArray path = qgetenv("CUPS_SERVER");
+        if (!path.startsWith('/') || !path.endsWith("silent-cups-server.sock"))
+            QSKIP("tst_faults_silent_print_server runs this with a silent server's socket");
+        ::unlink(path.constData());
+        const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(server >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(std::size_t(path.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+        QVERIFY(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        QVERIFY(::listen(server, 16) == 0);   // connections are taken, never read
+
+        bookf->show();
+        clickRow(bookf->ListBox1, 1);
+        QTRY_COMPARE(bookf->RichEdit1->text(), m_chapters[1]);
+        // Paints asked for during the wait are done during the wait.
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        bookf->RichEdit1->viewport()->installEventFilter(&counter);
+        QTimer repaint;
+        QObject::connect(&repaint, &QTimer::timeout, [] { bookf->RichEdit1->viewport()->update(); });
+        repaint.start(100);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 waited = 0;
+        int paintsWhileWaiting = 0;
+        const QString box = errorBoxOf([&] {
+            QTest::mouseClick(bookf->Label5, Qt::LeftButton);
+            waited = clock.elapsed();
+            paintsWhileWaiting = counter.paints;
+        });
+        repaint.stop();
+        bookf->RichEdit1->viewport()->removeEventFilter(&counter);
+        ::close(server);
+        ::unlink(path.constData());
+        QCOMPARE(box, QStringLiteral("There is no default printer currently selected."));
+        QVERIFY2(waited >= RichTextView::PrintServerWaitMilliseconds - 500 && waited < 20'000,
+                 qPrintable(QString::number(waited) + " ms"));
+        QVERIFY2(paintsWhileWaiting >= 10, qPrintable(QString::number(paintsWhileWaiting) + " paints"));
         clickRow(bookf->ListBox1, 3);
         QTRY_COMPARE(bookf->RichEdit1->text(), m_chapters[3]);
     }

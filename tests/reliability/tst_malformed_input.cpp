@@ -4,8 +4,8 @@
 //
 // Hostile inputs, made here rather than kept as large files, that once took the
 // reader or the view's layout far more than their size: each is read, or read and
-// laid out, within bounds in bytes, depth and count. The time each may take is only a
-// hang detector, many times what the work needs.
+// laid out, within bounds in bytes, depth and count, or refused before any layout. The
+// time each may take is only a hang detector, many times what the work needs.
 
 #include "tests/lib/heapmeter.h"
 
@@ -13,12 +13,17 @@
 #include "rtf/rawtext.h"
 #include "rtf/rtfreader.h"
 #include "views/richtextview.h"
+#include "views/textzoom.h"
+#include "rtf/layoutbounds.h"
 #include "rtf/textonlydocument.h"
 #include "rtf/textsink.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QImageWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -101,6 +106,48 @@ QByteArray blankPng(int width, int height)
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", compressed) + chunk("IEND", {});
 }
 
+// A 1 x 1 PNG carrying `chunks` compressed text chunks of 7.9 MB of text each, all
+// the same, after its header: 7.7 KB a chunk.
+QByteArray pngWithText(int chunks)
+{
+    const QByteArray png = blankPng(1, 1);
+    const QByteArray text(7'900'000, 'a');
+    QByteArray compressed(qsizetype(compressBound(uLong(text.size()))), '\0');
+    uLongf length = uLongf(compressed.size());
+    compress2(reinterpret_cast<Bytef *>(compressed.data()), &length,
+              reinterpret_cast<const Bytef *>(text.constData()), uLong(text.size()), 9);
+    compressed.truncate(qsizetype(length));
+    QByteArray out = png.left(8 + 25);   // the signature and IHDR
+    for (int i = 0; i < chunks; ++i) {
+        const QByteArray body = "zTXt" + QByteArray("key") + QByteArray::number(i) + '\0' + '\0' + compressed;
+        QByteArray head(4, '\0');
+        qToBigEndian(quint32(body.size() - 4), head.data());
+        QByteArray crc(4, '\0');
+        qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))), crc.data());
+        out += head + body + crc;
+    }
+    return out + png.mid(8 + 25);
+}
+
+// A progressive JPEG of the given size, in colour, of a few tens of kilobytes.
+QByteArray progressiveJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(200, 120, 40));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.setQuality(50);
+    writer.write(image);
+    return buffer.data();
+}
+
+QByteArray jpegPicture(const QByteArray &jpeg)
+{
+    return "{\\pict\\jpegblip\\picwgoal1500\\pichgoal1500 " + jpeg.toHex() + '}';
+}
+
 QByteArray pngPicture(const QByteArray &png, int widthTwips, int heightTwips)
 {
     return "{\\pict\\pngblip\\picwgoal" + QByteArray::number(widthTwips) + "\\pichgoal"
@@ -141,7 +188,9 @@ Pictures pictures(const QTextDocument &document)
             if (!format.isImageFormat())
                 continue;
             const QTextImageFormat image = format.toImageFormat();
-            found.frames << QSizeF(image.width(), image.height());
+            // Pictures side by side with one format (empty frames) are one fragment.
+            for (int i = 0; i < it.fragment().length(); ++i)
+                found.frames << QSizeF(image.width(), image.height());
             if (counted.contains(image.name()))
                 continue;
             counted.insert(image.name());
@@ -166,6 +215,14 @@ private slots:
     void laysOutWithinBounds();
     void rtflayoutPrintsTheText_data();
     void rtflayoutPrintsTheText();
+    void refusedBeforeLayout_data();
+    void refusedBeforeLayout();
+    void laysOutAtTheBounds_data();
+    void laysOutAtTheBounds();
+    void formatRunsStayLinear_data();
+    void formatRunsStayLinear();
+    void laysOutWithinMemory_data();
+    void laysOutWithinMemory();
 };
 
 void TestMalformedInput::readsAsBefore_data()
@@ -311,9 +368,17 @@ void TestMalformedInput::laysOutWithinBounds()
     QVERIFY(found.largest <= RtfDocumentSink::MaxImageBytes);
     QVERIFY(found.total <= RtfDocumentSink::MaxDocumentImageBytes);
 
-    TextOnlyDocument text;
-    text.loadFromFile(path);
-    QCOMPARE(document->toRawText(), text.text());
+    // A document only built is compared with the text sink's reading; one the view
+    // loaded, with the search's view loading it alike.
+    if (layOut) {
+        TextOnlyDocument text;
+        text.loadFromFile(path);
+        QCOMPARE(document->toRawText(), text.text());
+    } else {
+        RtfTextSink text;
+        readRtf(std::string_view(rtf.constData(), std::size_t(rtf.size())), text);
+        QCOMPARE(document->toRawText(), text.rawText());
+    }
 }
 
 // rtflayout lays a hostile document out in the reader's view, from a file or from
@@ -355,6 +420,202 @@ void TestMalformedInput::rtflayoutPrintsTheText()
     const QByteArray text = rtfcat.readAllStandardOutput();
     QVERIFY(text.contains("note"));
     QCOMPARE(rtflayout.readAllStandardOutput(), text);
+}
+
+// Documents whose layout would pass the height Qt's layout can reach (on screen at the
+// largest text size, or on paper at 600 dpi), or that hold more than the view can lay
+// out in time and memory, are refused by both views alike while they are read, before
+// anything is laid out: the view keeps the document it had.
+void TestMalformedInput::refusedBeforeLayout_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("text at 1,500 pt, 4,000 words")
+        << R"({\rtf1\fs3000 )" + repeated("word ", 4'000) + "}";
+    QTest::newRow("5,000 paragraphs with 30,000 twips before each")
+        << R"({\rtf1 )" + repeated(R"(\sb30000 x\par )", 5'000) + "}";
+    QTest::newRow("plain text of 600,000 lines") << repeated("x\n", 600'000);
+    QTest::newRow("a word of 200,000 letters") << R"({\rtf1 )" + QByteArray(200'000, 'x') + "}";
+    QTest::newRow("one word in 100,000 bold runs") << R"({\rtf1 )" + repeated(R"(x\b x\b0 )", 100'000) + "}";
+    QTest::newRow("one word in 100,000 direction runs")
+        << R"({\rtf1 )" + repeated(R"(\rtlch x\ltrch y)", 100'000) + "}";
+    QTest::newRow("200,000 footnotes") << R"({\rtf1 )" + repeated(R"({\footnote x})", 200'000) + "}";
+    QTest::newRow("300,000 Chicago-style note marks")
+        << R"({\rtf1\ftnnchi )" + repeated(R"(\chftn)", 300'000) + "}";
+    QTest::newRow("a row of 64 cells, then 200,000 rows of one")
+        << R"({\rtf1\trowd\pard\intbl )" + repeated(R"(a\cell )", 64) + R"(\row)"
+               + repeated(R"(\cell\row)", 200'000) + "}";
+    QTest::newRow("10,000 footnotes holding a table each")
+        << R"({\rtf1 )" + repeated(R"(x{\footnote \intbl a\cell\row})", 10'000) + "}";
+    QTest::newRow("100,000 one-column rows") << R"({\rtf1 )" + repeated(R"(\intbl b\cell\row)", 100'000) + "}";
+}
+
+void TestMalformedInput::refusedBeforeLayout()
+{
+    QFETCH(QByteArray, bytes);
+    RichTextView view;
+    view.resize(711, 308);
+    view.loadFromBytes(R"({\rtf1 kept})");
+    TextOnlyDocument text;
+    text.loadFromBytes(R"({\rtf1 kept})");
+    QElapsedTimer clock;
+    clock.start();
+    QString refusal;
+    try {
+        view.loadFromBytes(bytes);
+    } catch (const std::runtime_error &e) {
+        refusal = QString::fromUtf8(e.what());
+    }
+    QString textRefusal;
+    try {
+        text.loadFromBytes(bytes);
+    } catch (const std::runtime_error &e) {
+        textRefusal = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(clock.elapsed() < HangMilliseconds, qPrintable(QString::number(clock.elapsed()) + " ms"));
+    QCOMPARE(refusal, u"Failed to Load Stream"_qs);
+    QCOMPARE(textRefusal, refusal);
+    QCOMPARE(view.text(), u"kept"_qs);
+    QCOMPARE(text.text(), u"kept"_qs);
+}
+
+// Documents just within the bounds, whose lengths would have passed the height Qt's
+// layout reaches: their sizes and spacing are bounded, and they lay out at the
+// largest text size and print at 600 dpi.
+void TestMalformedInput::laysOutAtTheBounds_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::newRow("3,000 paragraphs with 30,000 twips before each")
+        << R"({\rtf1 )" + repeated(R"(\sb30000 x\par )", 3'000) + "}";
+    QTest::newRow("3,000 lines 30,000 twips high")
+        << R"({\rtf1 )" + repeated(R"(\sl-30000 x\par )", 3'000) + "}";
+    QTest::newRow("text at 1,500 pt, 300 words") << R"({\rtf1\fs3000 )" + repeated("word ", 300) + "}";
+    QTest::newRow("200 paragraphs indented 30,000 twips")
+        << R"({\rtf1 )" + repeated(R"(\li30000\ri30000 a few words\par )", 200) + "}";
+}
+
+void TestMalformedInput::laysOutAtTheBounds()
+{
+    QFETCH(QByteArray, rtf);
+    QElapsedTimer clock;
+    clock.start();
+    RichTextView view;
+    TextZoom *zoom = TextZoom::attach(&view);
+    for (int i = 0; i < TextZoom::steps().size(); ++i)
+        zoom->zoomIn();
+    view.resize(711, 308);
+    view.show();
+    view.loadFromBytes(rtf);
+    const QSizeF size = view.document()->documentLayout()->documentSize();
+    QVERIFY2(clock.elapsed() < HangMilliseconds, qPrintable(QString::number(clock.elapsed()) + " ms"));
+
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        QVERIFY(block.blockFormat().topMargin() <= LayoutBoundSink::MaxSpacingTwips / 15.0);
+        QVERIFY(block.blockFormat().lineHeight() <= LayoutBoundSink::MaxLineSpacingTwips / 15.0);
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            QVERIFY(it.fragment().charFormat().fontPointSize() <= LayoutBoundSink::MaxHalfPoints / 2);
+    }
+    QVERIFY(size.height() > 0);
+
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(600);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("print.pdf")));
+    clock.restart();
+    view.printTo(printer, QRect(100, 100, 4200, 6300));
+    QVERIFY2(clock.elapsed() < HangMilliseconds, qPrintable(QString::number(clock.elapsed()) + " ms"));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("print.pdf"))).size() > 0);
+}
+
+// Format changes, fonts and sizes that made the layout quadratic: the view lays them
+// out in time, bounding the formatting only; the text is the text sink's.
+void TestMalformedInput::formatRunsStayLinear_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::newRow("100,000 bold runs in one paragraph")
+        << R"({\rtf1 )" + repeated(R"(x \b x \b0 )", 100'000) + "}";
+    QTest::newRow("40,000 size runs in one paragraph")
+        << R"({\rtf1 )" + repeated(R"(\fs20 x \fs22 x )", 20'000) + "}";
+    QByteArray sizes(R"({\rtf1 )");
+    for (int i = 0; i < 20'000; ++i)
+        sizes += R"(\fs)" + QByteArray::number(6 + i % 1'000) + " x " + (i % 100 == 99 ? R"(\par )" : "");
+    QTest::newRow("20,000 changes among 1,000 font sizes") << sizes + "}";
+    QByteArray fonts(R"({\rtf1{\fonttbl)");
+    for (int i = 0; i < 50'000; ++i)
+        fonts += R"({\f)" + QByteArray::number(i) + R"(\fnil Font)" + QByteArray::number(i) + ";}";
+    fonts += "}";
+    for (int i = 0; i < 50'000; ++i)
+        fonts += R"(\f)" + QByteArray::number(i) + " x ";
+    QTest::newRow("50,000 fonts used once each") << fonts + "}";
+}
+
+void TestMalformedInput::formatRunsStayLinear()
+{
+    QFETCH(QByteArray, rtf);
+    QElapsedTimer clock;
+    clock.start();
+    RichTextView view;
+    view.resize(711, 308);
+    view.show();
+    view.loadFromBytes(rtf);
+    (void)view.document()->documentLayout()->documentSize();
+    QVERIFY2(clock.elapsed() < HangMilliseconds, qPrintable(QString::number(clock.elapsed()) + " ms"));
+
+    QSet<QString> families;
+    QSet<qreal> sizes;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        int runs = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it, ++runs) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            for (const QString &family : f.fontFamilies().toStringList())
+                families.insert(family);
+            sizes.insert(f.fontPointSize());
+        }
+        QVERIFY2(runs <= LayoutBoundSink::MaxRunsPerParagraph + 1, qPrintable(QString::number(runs) + " runs"));
+    }
+    QVERIFY(families.size() <= LayoutBoundSink::MaxFamilies);
+    QVERIFY(sizes.size() <= LayoutBoundSink::MaxSizes);
+    TextOnlyDocument text;
+    text.loadFromBytes(rtf);
+    QCOMPARE(view.text(), text.text());
+}
+
+// Loaded and laid out within 8 times the input and 64 MB of heap, or refused: what a
+// picture's decoding takes counts, whatever else its file carries.
+void TestMalformedInput::laysOutWithinMemory_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    const QByteArray bomb = pngPicture(pngWithText(16), 300, 300);
+    QTest::newRow("a 1 x 1 PNG with 16 text chunks of 7.9 MB") << R"({\rtf1 a)" + bomb + "b}";
+    QTest::newRow("four of them") << R"({\rtf1 )" + repeated(bomb, 4) + "}";
+    QTest::newRow("20 progressive JPEGs") << R"({\rtf1 )" + repeated(jpegPicture(progressiveJpeg(1'000, 1'000)), 20) + "}";
+}
+
+void TestMalformedInput::laysOutWithinMemory()
+{
+    QFETCH(QByteArray, rtf);
+    if (!heapmeter::available())
+        QSKIP("the heap is not counted here");
+    RichTextView view;
+    view.resize(711, 308);
+    view.show();
+    view.loadFromBytes(R"({\rtf1 warm})");
+    (void)view.document()->documentLayout()->documentSize();
+    const qint64 start = heapmeter::inUse();
+    heapmeter::resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        view.loadFromBytes(rtf);
+        (void)view.document()->documentLayout()->documentSize();
+        view.viewport()->grab();
+    } catch (const std::runtime_error &) {
+        // refused: what reading took is what counts
+    }
+    const qint64 heap = heapmeter::peak() - start;
+    QVERIFY2(clock.elapsed() < HangMilliseconds, qPrintable(QString::number(clock.elapsed()) + " ms"));
+    QVERIFY2(heap <= 8 * rtf.size() + (64 << 20),
+             qPrintable(QString::number(heap >> 20) + " MiB for " + QString::number(rtf.size() >> 10) + " KiB"));
 }
 
 QTEST_MAIN(TestMalformedInput)

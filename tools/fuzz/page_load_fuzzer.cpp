@@ -5,6 +5,7 @@
 // behind them; a page that is neither refused nor shown aborts, and one whose import
 // or layout runs past the fuzzer's time limit is a finding.
 
+#include "heapbound.h"
 #include "pages/pageview.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    const heapbound::Guard guard(size);
     const QString path = folder->filePath(QStringLiteral("1.htm"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -3,6 +3,7 @@
 // reader and the document sink, and Qt's layout behind them must finish within the
 // fuzzer's time limit. The view's text must be the text sink's, as everywhere.
 
+#include "heapbound.h"
 #include "views/richtextview.h"
 #include "rtf/textonlydocument.h"
 
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
 QTemporaryDir *folder = nullptr;
@@ -40,6 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    const heapbound::Guard guard(size);
     const QString path = folder->filePath(QStringLiteral("5.rtf"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -47,10 +50,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     file.write(reinterpret_cast<const char *>(data), qint64(size));
     file.close();
 
-    view->loadFromFile(path);
-    (void)view->document()->documentLayout()->documentSize();
+    // A document beyond what the layout can take is refused by both views alike.
+    bool refused = false;
+    try {
+        view->loadFromFile(path);
+    } catch (const std::runtime_error &) {
+        refused = true;
+    }
     rtf::TextOnlyDocument text;
-    text.loadFromFile(path);
+    bool textRefused = false;
+    try {
+        text.loadFromFile(path);
+    } catch (const std::runtime_error &) {
+        textRefused = true;
+    }
+    if (refused != textRefused) {
+        std::fprintf(stderr, "one view refused the document and the other did not\n");
+        std::abort();
+    }
+    if (refused)
+        return 0;
+    (void)view->document()->documentLayout()->documentSize();
     if (view->text() != text.text()) {
         std::fprintf(stderr, "the view's text is not the text sink's\n");
         std::abort();

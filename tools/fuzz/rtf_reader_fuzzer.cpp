@@ -3,6 +3,7 @@
 // undefined behaviour; the checks below catch text a document must never hold and
 // sink calls in an order no sink can follow.
 
+#include "heapbound.h"
 #include "checkingsink.h"
 
 #include "rtf/rawtext.h"
@@ -28,6 +29,7 @@ void checkText(const QString &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    const heapbound::Guard guard(size);
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     for (bool notes : {true, false}) {
         rtf::RtfTextSink sink;

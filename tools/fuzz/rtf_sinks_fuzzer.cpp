@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes to the RTF reader with both sinks and stops when the text
 // sink's raw text differs from the document's: positions must agree on any input.
 // The document's reading also goes through the checking sink, which stops at a sink
-// call out of order.
+// call out of order, and both go through the views' layout bounds, which must refuse
+// a document for both sinks alike.
 
+#include "heapbound.h"
 #include "checkingsink.h"
 
 #include "richtext/documentsink.h"
+#include "rtf/layoutbounds.h"
 #include "rtf/rtfreader.h"
 #include "rtf/textsink.h"
 
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string_view>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -29,17 +33,34 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    const heapbound::Guard guard(size);
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    // Both read through the bounds the views hold documents to, which refuse a
+    // document (for both alike) while it is read.
     QTextDocument document;
-    {
+    bool refused = false;
+    try {
         rtf::RtfDocumentSink sink(&document);
-        CheckingSink checked(sink);
+        rtf::LayoutBoundSink bounded(sink);
+        CheckingSink checked(bounded);
         rtf::readRtf(bytes, checked);
         checked.checkFinished();
+    } catch (const std::runtime_error &) {
+        refused = true;
     }
     rtf::RtfTextSink text;
-    rtf::readRtf(bytes, text);
-    if (document.toRawText() != text.rawText()) {
+    bool textRefused = false;
+    try {
+        rtf::LayoutBoundSink bounded(text);
+        rtf::readRtf(bytes, bounded);
+    } catch (const std::runtime_error &) {
+        textRefused = true;
+    }
+    if (refused != textRefused) {
+        std::fprintf(stderr, "one sink's document was refused and the other's not\n");
+        std::abort();
+    }
+    if (!refused && document.toRawText() != text.rawText()) {
         std::fprintf(stderr, "the sinks disagree\n");
         std::abort();
     }

@@ -7,6 +7,7 @@
 #include "rtf/rawtext.h"
 #include "views/richtextview.h"
 #include "content/fonts/fonts.h"
+#include "platform/platform.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -35,6 +36,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Broken pictures make the image decoders complain; the text is what is printed.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    // Only the program's own fonts, as in the program: no installed font is a fallback.
+    risala::platform::hideInstalledFonts();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     try {
