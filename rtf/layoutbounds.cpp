@@ -115,6 +115,12 @@ double LayoutBoundSink::tableWidth() const
 static bool breaksLine(QChar c)
 {
     const char16_t u = c.unicode();
+    // Below U+2000 (Latin, Arabic and the letters of most scripts) the only breaks are
+    // the ASCII spaces and controls that count as spaces, NEL and the Ogham space mark:
+    // told apart here without a look-up in the character tables, as this runs for every
+    // character of every document.
+    if (u < 0x2000)
+        return u == 0x20 || (u >= 0x09 && u <= 0x0d) || u == 0x85 || u == 0x1680;
     if (u == 0x200b || (u >= 0x2e80 && u <= 0xa4cf) || (u >= 0xac00 && u <= 0xd7af) || (u >= 0xf900 && u <= 0xfaff))
         return true;
     return c.isSpace() && u != 0x00a0 && u != 0x2007 && u != 0x202f;
