@@ -112,7 +112,7 @@ double LayoutBoundSink::tableWidth() const
 
 // Where a line may break: at every space but the no-break ones, at a zero-width space,
 // and beside every ideograph, syllable or kana (their scripts break between letters).
-static bool breaksLine(QChar c)
+static inline bool breaksLine(QChar c)
 {
     const char16_t u = c.unicode();
     // Below U+2000 (Latin, Arabic and the letters of most scripts) the only breaks are
@@ -136,12 +136,20 @@ void LayoutBoundSink::endWord()
 
 void LayoutBoundSink::readWords(const QString &run)
 {
+    // Counted in locals and checked once the run is read: the bound is on the work the
+    // layout will do, which a run already in memory cannot make worse while it is read.
+    double word = m_word;
+    double work = m_wordWork;
     for (const QChar c : run) {
-        if (breaksLine(c))
-            endWord();
-        else
-            ++m_word;
+        if (breaksLine(c)) {
+            work += word * word;
+            word = 0;
+        } else {
+            ++word;
+        }
     }
+    m_word = word;
+    m_wordWork = work;
     // A word running to the end of the document is counted as it grows.
     if (!(m_wordWork + m_word * m_word <= MaxWordWork))
         refuse();
