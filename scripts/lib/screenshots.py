@@ -11,7 +11,7 @@ import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "lib"))
-from desktop import Program, rect  # noqa: E402
+from desktop import Program, row_centre  # noqa: E402
 
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
 binary = os.path.join(build, "bin", "risala")
@@ -28,12 +28,6 @@ def shot(p, name, window):
     print("wrote", os.path.relpath(path, ROOT))
 
 
-def list_row(window, row):
-    """The height within the window of the middle of a list row (13 px rows from the
-    top of the window's ListBox1)."""
-    return rect(window, "ListBox1")[1] + row * 13 + 6
-
-
 def main():
     p = Program(binary)
     p.wait_shown("splash")
@@ -44,7 +38,7 @@ def main():
     # Reader on chapter 9.
     p.click_zone("main", "Label4")
     p.wait_shown("book")
-    p.click("book", 400, list_row("book", 8))
+    p.click("book", *row_centre("book", 8))
     shot(p, "reader", "book")
     p.click_zone("book", "Label3")
     p.wait_hidden("book")
@@ -57,7 +51,7 @@ def main():
     p.keys("Return")
     time.sleep(0.8)
     shot(p, "search", "search")
-    p.click("search", 300, list_row("search", 2), repeat=2)
+    p.click("search", *row_centre("search", 2), repeat=2)
     p.wait_shown("book")
     shot(p, "reader-on-hit", "book")
     p.click_zone("book", "Label3")

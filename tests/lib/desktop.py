@@ -74,6 +74,19 @@ def centre(box):
     return x + w // 2, y + h // 2
 
 
+# A list's rows (ListBox1, in the window font) are 13 px high, below its 2 px frame.
+LIST_ROW_HEIGHT = 13
+
+
+def row_centre(window, row, top_row=0):
+    """The middle of a row of the window's list (ListBox1), with top_row the first row
+    the list shows; of a row the list shows only in part at its foot, the last line of
+    it that shows."""
+    x, y, w, h = rect(window, "ListBox1")
+    middle = y + 2 + (row - top_row) * LIST_ROW_HEIGHT + LIST_ROW_HEIGHT // 2
+    return x + w // 2, min(middle, y + h - 3)
+
+
 def zone_centre(window, zone):
     """The middle of the part of a zone that takes the pointer: its rectangle without the
     strips at its left and right that controls over it cover from top to bottom."""

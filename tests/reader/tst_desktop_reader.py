@@ -10,7 +10,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "lib"))
-from desktop import Program, centre, move_pointer, rect, run, zone_centre  # noqa: E402
+from desktop import Program, centre, move_pointer, rect, row_centre, run, zone_centre  # noqa: E402
 
 BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/risala"
 RTFCAT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/rtfcat"
@@ -21,7 +21,6 @@ SLACK = 8.0
 LIST = rect("book", "ListBox1")
 VIEW = rect("book", "RichEdit1")
 FIND_BOX = rect("book", "Edit1")
-ITEM_HEIGHT = 13
 
 # Physical keys of the Arabic (101) layout, unshifted, by the Latin key a US desktop
 # layout puts there: typing the Latin key gives the Arabic letter.
@@ -70,9 +69,7 @@ class Reader(unittest.TestCase):
 
     def click_title(self, row, top_row=0):
         """Clicks the title of a row, with top_row the first row the list shows."""
-        x = LIST[0] + LIST[2] // 2
-        y = LIST[1] + 2 + (row - top_row) * ITEM_HEIGHT + ITEM_HEIGHT // 2
-        self.p.click("book", x, y)
+        self.p.click("book", *row_centre("book", row, top_row))
         time.sleep(0.5)
 
     def scroll_list_down(self):

@@ -7,7 +7,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "lib"))
-from desktop import Program, rect, run  # noqa: E402
+from desktop import LIST_ROW_HEIGHT, Program, rect, row_centre, run  # noqa: E402
 
 BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/risala"
 QUERY = os.environ.get("RISALA_DESKTOP_QUERY", "Internet")
@@ -17,15 +17,10 @@ SHOTS = os.environ.get("RISALA_SCREENSHOTS")  # a folder to keep the screenshots
 SEARCH_QUERY_BOX = rect("search", "Edit1")
 SEARCH_LIST = rect("search", "ListBox1")
 READER_TEXT = rect("book", "RichEdit1")
-ROW_HEIGHT = 13
-
-
-def row_centre(row):
-    return SEARCH_LIST[0] + SEARCH_LIST[2] // 2, SEARCH_LIST[1] + 2 + row * ROW_HEIGHT + ROW_HEIGHT // 2
 
 
 def row_rect(row):
-    return SEARCH_LIST[0] + 20, SEARCH_LIST[1] + 2 + row * ROW_HEIGHT, SEARCH_LIST[2] - 40, ROW_HEIGHT
+    return SEARCH_LIST[0] + 20, SEARCH_LIST[1] + 2 + row * LIST_ROW_HEIGHT, SEARCH_LIST[2] - 40, LIST_ROW_HEIGHT
 
 
 # The blank area under the rows ("Internet" has fewer rows than the list shows).
@@ -82,7 +77,7 @@ class SearchDesktop(unittest.TestCase):
         self.assertNotIn("html", p.shown())
 
     def double_click_row(self, row):
-        self.p.click("search", *row_centre(row), repeat=2)
+        self.p.click("search", *row_centre("search", row), repeat=2)
 
     def search(self):
         p = self.p
@@ -116,7 +111,7 @@ class SearchDesktop(unittest.TestCase):
 
         # Enter in the result list searches again (the rows come back unselected) and
         # opens nothing.
-        p.click("search", *row_centre(1))
+        p.click("search", *row_centre("search", 1))
         p.wait_for(lambda: Pixels(p, "search", SEARCH_LIST).highlighted() > 200)
         p.keys("Return")
         p.wait_for(lambda: Pixels(p, "search", SEARCH_LIST).highlighted() == 0)
@@ -127,7 +122,7 @@ class SearchDesktop(unittest.TestCase):
     def test_double_click_below_the_rows_opens_the_selected_row(self):
         p = self.p
         self.search()
-        p.click("search", *row_centre(3))
+        p.click("search", *row_centre("search", 3))
         p.wait_for(lambda: Pixels(p, "search", row_rect(3)).highlighted() > 200)
         # A click below the rows leaves the row selected; a double-click there opens it.
         p.click("search", *BELOW_ROWS)
@@ -135,8 +130,8 @@ class SearchDesktop(unittest.TestCase):
         self.assertGreater(Pixels(p, "search", row_rect(3)).highlighted(), 200)
         top = row_rect(3)[1]
         above = (SEARCH_LIST[0], SEARCH_LIST[1], SEARCH_LIST[2], top - 2 - SEARCH_LIST[1])
-        below = (SEARCH_LIST[0], top + ROW_HEIGHT + 2, SEARCH_LIST[2],
-                 SEARCH_LIST[1] + SEARCH_LIST[3] - top - ROW_HEIGHT - 2)
+        below = (SEARCH_LIST[0], top + LIST_ROW_HEIGHT + 2, SEARCH_LIST[2],
+                 SEARCH_LIST[1] + SEARCH_LIST[3] - top - LIST_ROW_HEIGHT - 2)
         self.assertEqual(Pixels(p, "search", above).highlighted(), 0)
         self.assertEqual(Pixels(p, "search", below).highlighted(), 0)
         p.click("search", *BELOW_ROWS, repeat=2)
