@@ -6,6 +6,7 @@
 
 #include "pages/pageview.h"
 #include "tests/lib/heapmeter.h"
+#include "tests/lib/pngfixtures.h"
 
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -27,56 +28,19 @@ constexpr qint64 hangMilliseconds = 5000;
 
 // A white picture of width x height in PNG, one bit a pixel, so that a picture of
 // many megapixels weighs a few kilobytes.
-// The CRC a PNG chunk ends with.
-quint32 crc(const QByteArray &bytes)
-{
-    quint32 c = 0xffffffffu;
-    for (const char byte : bytes) {
-        c ^= quint8(byte);
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-    }
-    return c ^ 0xffffffffu;
-}
-
 QByteArray whitePng(int width, int height)
 {
-    auto be32 = [](quint32 v) {
-        QByteArray b(4, '\0');
-        qToBigEndian(v, b.data());
-        return b;
-    };
-    auto chunk = [&](const char *type, const QByteArray &data) {
-        const QByteArray body = QByteArray(type) + data;
-        return be32(quint32(data.size())) + body + be32(crc(body));
-    };
-    QByteArray header = be32(quint32(width)) + be32(quint32(height));
+    QByteArray header(8, '\0');
+    qToBigEndian(quint32(width), header.data());
+    qToBigEndian(quint32(height), header.data() + 4);
     header += char(1);   // bit depth
     header += char(0);   // greyscale
     header += QByteArray(3, '\0');
     QByteArray row(1 + (width + 7) / 8, char(0xff));
     row[0] = 0;   // no filter
     const QByteArray zlib = qCompress(row.repeated(height), 9).mid(4);   // without Qt's length
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib)
-        + chunk("IEND", {});
-}
-
-// whitePng(1, 1) with `chunks` compressed text chunks after its header, each holding
-// 7.9 MB of text in 7.7 KB.
-QByteArray whitePngWithText(int chunks)
-{
-    const QByteArray png = whitePng(1, 1);
-    const QByteArray compressed = qCompress(QByteArray(7'900'000, 'a'), 9).mid(4);
-    QByteArray out = png.left(8 + 25);   // the signature and IHDR
-    for (int i = 0; i < chunks; ++i) {
-        const QByteArray body = "zTXtkey" + QByteArray::number(i) + QByteArray(2, '\0') + compressed;
-        QByteArray length(4, '\0');
-        qToBigEndian(quint32(body.size() - 4), length.data());
-        QByteArray check(4, '\0');
-        qToBigEndian(crc(body), check.data());
-        out += length + body + check;
-    }
-    return out + png.mid(8 + 25);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + test::pngChunk("IHDR", header) + test::pngChunk("IDAT", zlib)
+        + test::pngChunk("IEND", {});
 }
 
 QString dataPicture(const QByteArray &png)
@@ -137,7 +101,7 @@ private slots:
         QVERIFY(writeFile(m_elsewhere.filePath("white.png"), whitePng(8, 8)));
         QVERIFY(writeFile(m_elsewhere.filePath("white.css"), "body { background-color: white; }"));
         QVERIFY(QFile::link(m_elsewhere.filePath("white.png"), page("linked.png")));
-        QVERIFY(writeFile(page("text.png"), whitePngWithText(16)));
+        QVERIFY(writeFile(page("text.png"), test::withTextChunks(whitePng(1, 1), 16)));
         QVERIFY(::mkfifo(QFile::encodeName(page("pipe.png")).constData(), 0600) == 0);
         QVERIFY(::mkfifo(QFile::encodeName(page("pipe.htm")).constData(), 0600) == 0);
     }

@@ -8,6 +8,7 @@
 // time each may take is only a hang detector, many times what the work needs.
 
 #include "tests/lib/heapmeter.h"
+#include "tests/lib/pngfixtures.h"
 
 #include "richtext/documentsink.h"
 #include "rtf/rawtext.h"
@@ -70,15 +71,6 @@ QByteArray rtfcatOutput(const QByteArray &rtf)
 // takes a few hundred kilobytes and decodes to 4 bytes a pixel.
 QByteArray blankPng(int width, int height)
 {
-    const auto chunk = [](const char *type, const QByteArray &data) {
-        QByteArray out(4, '\0');
-        qToBigEndian(quint32(data.size()), out.data());
-        const QByteArray body = QByteArray(type, 4) + data;
-        out += body;
-        QByteArray crc(4, '\0');
-        qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))), crc.data());
-        return out + crc;
-    };
     QByteArray header(13, '\0');
     qToBigEndian(quint32(width), header.data());
     qToBigEndian(quint32(height), header.data() + 4);
@@ -103,30 +95,8 @@ QByteArray blankPng(int width, int height)
         } while (z.avail_out == 0);
     }
     deflateEnd(&z);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", compressed) + chunk("IEND", {});
-}
-
-// A 1 x 1 PNG carrying `chunks` compressed text chunks of 7.9 MB of text each, all
-// the same, after its header: 7.7 KB a chunk.
-QByteArray pngWithText(int chunks)
-{
-    const QByteArray png = blankPng(1, 1);
-    const QByteArray text(7'900'000, 'a');
-    QByteArray compressed(qsizetype(compressBound(uLong(text.size()))), '\0');
-    uLongf length = uLongf(compressed.size());
-    compress2(reinterpret_cast<Bytef *>(compressed.data()), &length,
-              reinterpret_cast<const Bytef *>(text.constData()), uLong(text.size()), 9);
-    compressed.truncate(qsizetype(length));
-    QByteArray out = png.left(8 + 25);   // the signature and IHDR
-    for (int i = 0; i < chunks; ++i) {
-        const QByteArray body = "zTXt" + QByteArray("key") + QByteArray::number(i) + '\0' + '\0' + compressed;
-        QByteArray head(4, '\0');
-        qToBigEndian(quint32(body.size() - 4), head.data());
-        QByteArray crc(4, '\0');
-        qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))), crc.data());
-        out += head + body + crc;
-    }
-    return out + png.mid(8 + 25);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + test::pngChunk("IHDR", header) + test::pngChunk("IDAT", compressed)
+        + test::pngChunk("IEND", {});
 }
 
 // A progressive JPEG of the given size, in colour, of a few tens of kilobytes.
@@ -585,7 +555,7 @@ void TestMalformedInput::formatRunsStayLinear()
 void TestMalformedInput::laysOutWithinMemory_data()
 {
     QTest::addColumn<QByteArray>("rtf");
-    const QByteArray bomb = pngPicture(pngWithText(16), 300, 300);
+    const QByteArray bomb = pngPicture(test::withTextChunks(blankPng(1, 1), 16), 300, 300);
     QTest::newRow("a 1 x 1 PNG with 16 text chunks of 7.9 MB") << R"({\rtf1 a)" + bomb + "b}";
     QTest::newRow("four of them") << R"({\rtf1 )" + repeated(bomb, 4) + "}";
     QTest::newRow("20 progressive JPEGs") << R"({\rtf1 )" + repeated(jpegPicture(progressiveJpeg(1'000, 1'000)), 20) + "}";
