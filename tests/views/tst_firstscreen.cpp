@@ -28,9 +28,9 @@ QByteArray chapterBytes(int n)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The chapter read straight into a document set up as the view sets up its own.
-// The chapter built whole for a view: its font, and its lengths fitted to the resolution
-// the view lays its document out at (the text size), as the view fits its own.
+// The chapter read straight into a document set up as the view sets up its own, built
+// whole for a view: its font, and its lengths fitted to the resolution the view lays its
+// document out at (the text size), as the view fits its own.
 std::unique_ptr<QTextDocument> builtWhole(const QByteArray &bytes, RichTextView &view)
 {
     const QFont font = view.font();

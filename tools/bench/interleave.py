@@ -20,10 +20,10 @@ def run(argv):
     return (time.perf_counter_ns() - start) / 1e6
 
 
-def main(out, rounds, warmup, specs):
+def main(out, rounds, warmup, named_commands):
     commands = []
-    for spec in specs:
-        name, _, command = spec.partition("=")
+    for entry in named_commands:
+        name, _, command = entry.partition("=")
         commands.append((name, shlex.split(command)))
     for _ in range(int(warmup)):
         for _, argv in commands:
